@@ -1365,6 +1365,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A reader 24 pages back in a room of 2,000 when 501 more come, and back in the room: a head read is
+    // asked. Two messages follow while it is on its way, the second stamped 29 ms back, between the
+    // reader's newest and the message named above it; the head, made before them, is taken after.
+    "a head asked before a late-stamped message no run could take does not join over it",
+    2000,
+    [
+      { t: "deep", n: 2 },
+      wait(22),
+      { t: "up", retained: false },
+      { t: "deep", n: 22 },
+      { t: "flood", n: 501 },
+      { t: "visit", n: 1 },
+      answer(),
+      { t: "send", n: 2, sender: 0, lateMs: 29, tie: false },
+      answer(true),
+      { t: "flood", n: 50 },
+      wait(91),
+    ],
+    { numbered: true, transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

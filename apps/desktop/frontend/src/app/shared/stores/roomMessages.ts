@@ -113,7 +113,8 @@ function freshModel(s: CacheState, chat: string): RoomModel {
 // (the rooms on screen), which hold at most 4 x 7,400 between them.
 export const APP_COPY_LIMIT = 30000;
 const IN_USE = 4;
-const copiesOf = (m: RoomModel) => m.waiting.length + m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
+const copiesOf = (m: RoomModel) =>
+  m.waiting.length + (m.leftOut?.copies.length ?? 0) + m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
 
 type PageInput = Extract<RoomInput, { kind: "page" }>;
 // The account instance a page's changes count for.

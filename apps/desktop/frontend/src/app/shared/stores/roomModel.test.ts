@@ -5,6 +5,7 @@ import {
   CATCH_UP_PAGES,
   checkRoom,
   emptyRoom,
+  LEFT_OUT_LIMIT,
   linksWithout,
   pruneLinks,
   nextNewer,
@@ -408,6 +409,49 @@ describe("histories that lost messages for good", () => {
     model = play(head(4901, 5001), model);
     expect(model.awaiting).toBe(false);
     expect(model.runs.at(-1)!.copies.at(-1)!.m.id).toBe(msg(5000).id);
+  });
+
+  describe("a message stamped late, between a deep reader's run and the one named above it", () => {
+    // The reader pages back till the run, m01100..m03099, is no longer at the head; m03100 came live and
+    // is named just above it. A head is asked; the late message and m03101 come while it is on its way.
+    const back = (k: number) => page(3000 - k * 100, 3100 - k * 100, 3100 - k * 100);
+    const deep = () =>
+      play([...head(3000, 3100), ...Array.from({ length: 19 }, (_, i) => back(i + 1)).flat(), live(3100)]);
+    const late = { ...msg(3099), id: "m03099-late", inserted_at: new Date(Date.parse(at(3099)) + 500).toISOString() };
+    const asked: RoomInput[] = [{ kind: "ask", id: "r-early" }, { kind: "message", message: late }, live(3101)];
+    const answered: RoomInput = { kind: "head", ask: "r-early", snapshot: headOf(3001, 3101) as never };
+    // What the model holds or names just above m03099 (the bounds cut the joined run at the reader's window).
+    const aboveIt = (model: RoomModel) => {
+      const run = model.runs.find((r) => r.copies.some((c) => c.m.id === "m03099"))!;
+      const i = run.copies.findIndex((c) => c.m.id === "m03099");
+      return run.copies[i + 1]?.m.id ?? run.after?.id;
+    };
+
+    it("is above the reader's run once the head asked before it joins", () => {
+      const model = play([...asked, answered], deep());
+      expect(aboveIt(model)).toBe(late.id);
+      expect(model.awaiting).toBe(true);
+    });
+
+    it("is not put back by that head once deleted", () => {
+      const gone: RoomInput = {
+        kind: "mutation",
+        instance: "acct",
+        sequence: 1,
+        mutation: { kind: "delete", message_id: late.id },
+      };
+      const model = play([...asked, gone, { ...answered, snapshot: headOf(3001, 3101, 1) as never }], deep());
+      expect(aboveIt(model)).toBe("m03100");
+    });
+
+    it("leaves the head asked before it out when too many came to keep, till one asked since", () => {
+      const flood = Array.from({ length: LEFT_OUT_LIMIT }, (_, i) => live(3102 + i));
+      let model = play([...asked, ...flood, answered], deep());
+      expect([model.awaiting, aboveIt(model)]).toEqual([true, late.id]);
+      model = play(head(3002 + LEFT_OUT_LIMIT, 3102 + LEFT_OUT_LIMIT), model);
+      expect(model.awaiting).toBe(false);
+      expect(model.runs.at(-1)!.copies.at(-1)!.m.id).toBe(msg(3101 + LEFT_OUT_LIMIT).id);
+    });
   });
 
   it("does not join a head far above to the run whose own send the page's clock stamped ahead", () => {

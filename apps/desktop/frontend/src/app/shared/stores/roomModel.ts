@@ -13,7 +13,7 @@
 //   message: the sequence of its delete) count for it alone; another
 //   instance's data comes only into a model started over (`freshStart`).
 // - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
-//   `headTick`, `sequenceTick`, `gapTick` and `leftOut` lie at or before them.
+//   `headTick`, `sequenceTick`, `gapTick` and `leftOut`'s ticks lie at or before them.
 // - `awaiting`: nothing says the held copies are current (a gap, the first
 //   read, or a head deleted away with more below): new messages wait in
 //   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
@@ -53,7 +53,13 @@
 // - `leftOut`: when the latest new message came that no run could take (none
 //   at the head: a reader deep in a long run, or a room on no screen). A head
 //   read asked before it may lack it: taken, it leaves the room `awaiting`
-//   a head read asked since.
+//   a head read asked since. A read asked before such a message, answered
+//   later, lacks it where its time falls (a late stamp puts it among messages
+//   read already): its `copies` are kept, in order, for the reads on their
+//   way asked before them (at most LEFT_OUT_LIMIT), and a read covers its
+//   span with them as with any copy held that came after it was asked. `cut`:
+//   when the latest came of those let go; a read asked before it vouches for
+//   nothing (a head leaves the room `awaiting`). None is held elsewhere too.
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -102,6 +108,8 @@ const BELOW_LIMIT = PAGE_SIZE;
 // New messages waiting for a head read after a gap; past it the gap begins again.
 export const WAITING_LIMIT = WINDOW_LIMIT;
 export const TOMBSTONE_LIMIT = WINDOW_LIMIT;
+// New messages no run could take, kept for the reads asked before them.
+export const LEFT_OUT_LIMIT = WINDOW_LIMIT;
 // Runs a room holds at once: the shown one, the one at the head, and the
 // nearest others; past it the farthest from the view go (paging reads them again).
 export const RUN_LIMIT = 3;
@@ -193,7 +201,13 @@ export interface RoomModel {
   ladder: Link[];
   arrivals: number;
   away?: boolean;
-  leftOut?: number;
+  leftOut?: LeftOut;
+}
+
+export interface LeftOut {
+  tick: number;
+  copies: Copy[];
+  cut: number;
 }
 
 // One page of a read, and the number it was asked by (none: by cursor, or a head).
@@ -472,7 +486,17 @@ export function checkRoom(m: RoomModel): string[] {
   if (!m.ladder.every((l, i) => i === 0 || byTime(placeOf(m.ladder[i - 1]), placeOf(l)) < 0))
     fail("the ladder is out of order");
   for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
-  if (Math.max(m.headTick, m.sequenceTick, m.gapTick, m.leftOut ?? -1) > m.tick) fail("a tick to come");
+  const leftOut = m.leftOut;
+  if (Math.max(m.headTick, m.sequenceTick, m.gapTick, leftOut?.tick ?? -1, leftOut?.cut ?? -1) > m.tick)
+    fail("a tick to come");
+  if (leftOut) {
+    if (!sorted(leftOut.copies) || leftOut.copies.length > LEFT_OUT_LIMIT) fail("left out out of order or too many");
+    for (const c of leftOut.copies) {
+      if (c.seq < 0 || c.since > leftOut.tick) fail(`${c.m.id} is left out but did not come so`);
+      if (seen.has(c.m.id) || m.waiting.some((x) => x.m.id === c.m.id)) fail(`${c.m.id} is left out and held`);
+      if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is left out`);
+    }
+  }
   if (m.gapSince && m.gapSince.tick < m.sequenceTick) fail("the first gap since the sequence came before it");
   return out;
 }
@@ -582,14 +606,16 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
 function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean; moved: boolean } {
   // Most live messages are new: one pass that allocates nothing says so.
   const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === c.m.id);
-  if (!has(model.waiting) && !model.runs.some((r) => has(r.copies) || has(r.below)))
+  const leftOut = model.leftOut?.copies ?? [];
+  if (!has(model.waiting) && !has(leftOut) && !model.runs.some((r) => has(r.copies) || has(r.below)))
     return { model, held: false, moved: false };
   const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
   const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
   const took = (copies: readonly Copy[]) => !copies.every(gone);
-  const taken = took(model.waiting) || model.runs.some((r) => took(r.copies) || took(r.below));
+  const taken = took(model.waiting) || took(leftOut) || model.runs.some((r) => took(r.copies) || took(r.below));
   const m: RoomModel = {
     ...model,
+    leftOut: model.leftOut && { ...model.leftOut, copies: leftOut.filter(gone) },
     runs: model.runs
       .map((run) => {
         const copies = run.copies.filter(gone);
@@ -630,7 +656,14 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
     const next = better(m.waiting[w]);
     if (next !== m.waiting[w]) waiting = sortedInsert(m.waiting, next);
   }
-  return { model: { ...m, runs, waiting }, held, moved: taken };
+  let left = m.leftOut;
+  const o = left ? left.copies.findIndex((x) => x.m.id === c.m.id) : -1;
+  if (left && o >= 0) {
+    held = true;
+    const next = better(left.copies[o]);
+    if (next !== left.copies[o]) left = { ...left, copies: sortedInsert(left.copies, next) };
+  }
+  return { model: { ...m, runs, waiting, leftOut: left }, held, moved: taken };
 }
 
 // A live copy (an event, or the user's own send): replaces what is held of
@@ -683,7 +716,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
       };
       return onlyRun(m, first);
     }
-    if (!run.atHead) return { ...m, leftOut: m.tick };
+    if (!run.atHead) return leftOutOf(m, c);
     if (run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
   }
@@ -694,6 +727,31 @@ function live(model: RoomModel, c: Copy): RoomModel {
   if (byCopy(c, run.copies[0]) >= 0 || run.before?.hasMore === false)
     return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
   return putRun(m, i, { ...run, ...keptBelow(sortedInsert(run.below, c), run.cut) });
+}
+
+// A new message no run could take. Kept while a read on its way was asked
+// before it, as far as the bound goes; the composer's copy proves no place
+// (its event brings the daemon's).
+function leftOutOf(m: RoomModel, c: Copy): RoomModel {
+  const was = m.leftOut ?? { tick: -1, copies: [], cut: -1 };
+  let oldest = m.tick;
+  for (const a of Object.values(m.asks)) if (a.epoch === m.epoch && a.tick < oldest) oldest = a.tick;
+  // What came before every read on its way was asked is of use to none of them.
+  const stays = (x: Copy) => x.since > oldest;
+  const gone = was.copies.filter((x) => !stays(x));
+  let copies = gone.length ? was.copies.filter(stays) : was.copies;
+  let cut = Math.max(was.cut, ...gone.map((x) => x.since));
+  if (c.seq >= 0) {
+    if (stays(c)) copies = sortedInsert(copies, c);
+    else cut = Math.max(cut, c.since);
+  }
+  if (copies.length > LEFT_OUT_LIMIT) {
+    // One too many: the first of them to come goes.
+    const first = copies.reduce((a, x) => (x.since < a.since ? x : a));
+    cut = Math.max(cut, first.since);
+    copies = copies.filter((x) => x !== first);
+  }
+  return { ...m, leftOut: { tick: m.tick, copies, cut } };
 }
 
 function mutation(m: RoomModel, instance: string, sequence: number, change: Mutation): RoomModel {
@@ -736,7 +794,8 @@ function deleteCopies(
   );
   const runs = all.filter((run) => run.copies.length > 0);
   const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
-  const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone) }, m);
+  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.filter(gone) };
+  const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone), leftOut }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
 }
 
@@ -828,6 +887,7 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   const ask = trusted(model, { ask: askId, seq, instance, head: true });
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   if (!ask) return m;
+  if (lacksLeftOut(m, ask)) return { ...m, awaiting: true };
   m = freshStart({ ...m, headTick: m.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
@@ -844,8 +904,11 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   if (!whole && !copies.length) return m;
   const out = joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
   // Made perhaps before a message no run could take: it waits for a head asked since.
-  return m.leftOut !== undefined && ask.tick < m.leftOut ? { ...out, awaiting: true } : out;
+  return m.leftOut && ask.tick < m.leftOut.tick ? { ...out, awaiting: true } : out;
 }
+
+// Asked before a message no run could take that was let go: the read may lack it, and nothing puts it in.
+const lacksLeftOut = (m: RoomModel, ask: Ask) => !!m.leftOut && ask.tick < m.leftOut.cut;
 
 // The model holding only `run`, shown. A held run carries its own boundary,
 // so the end an emptied room kept goes.
@@ -897,11 +960,12 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
     gapTick: m.gapTick,
     headTick: m.headTick,
     away: m.away,
-    leftOut: m.leftOut,
   };
   // A waiting copy's sequence counted for the old instance: it is now current to none.
-  const waiting = m.awaiting ? m.waiting.map((c) => (c.seq > 0 ? { ...c, seq: 0 } : c)) : [];
-  return { ...emptyRoom(instance), ...kept, waiting };
+  const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
+  const waiting = m.awaiting ? m.waiting.map(current) : [];
+  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.map(current) };
+  return { ...emptyRoom(instance), ...kept, waiting, leftOut };
 }
 
 // Joins a read into the model, in steps that each keep the invariants: what
@@ -919,7 +983,9 @@ function joinRead(
   const run = joinedRun(m, read, opts, sorted);
   const left = placesLeft(m.ladder, read);
   const ladder = read.copies[0] ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
-  const closed = (out: RoomModel) => (current ? { ...out, awaiting: false, waiting: [] } : out);
+  // What was left out within the span the read covered is in it now, or proven gone.
+  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.filter((c) => !inSpan(read, c)) };
+  const closed = (out: RoomModel) => ({ ...out, leftOut, ...(current ? { awaiting: false, waiting: [] } : {}) });
   if (!run.copies.length) {
     const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
     return settleView(closed({ ...m, ladder, runs: sorted.kept, emptyBefore: empty }), m);
@@ -1001,6 +1067,7 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
     }
   }
   if (opts.closesGap) out.held.push(...m.waiting);
+  out.held.push(...(m.leftOut?.copies ?? []));
   return out;
 }
 
@@ -1404,7 +1471,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const seq = Math.min(...pages.map((r) => seqOf(r.page)));
   const instance = String(input.page.account_instance ?? "");
   const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
-  if (!ask) return m;
+  if (!ask || lacksLeftOut(m, ask)) return m;
   const at = placeAsked(m, input);
   if (!at) return m;
   const { into, to } = at;
