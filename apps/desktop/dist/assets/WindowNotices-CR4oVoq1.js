@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-6Oi3hyhu.js";import"./index-DGMRcUgV.js";import"./fullDesktopMain-TQYGRg_Q.js";import"./OpenLink-CzFYAW9I.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
