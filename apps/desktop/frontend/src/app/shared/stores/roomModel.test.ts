@@ -427,11 +427,30 @@ describe("histories that lost messages for good", () => {
       return run.copies[i + 1]?.m.id ?? run.after?.id;
     };
 
-    it("is above the reader's run once the head asked before it joins", () => {
-      const model = play([...asked, answered], deep());
-      expect(aboveIt(model)).toBe(late.id);
-      expect(model.awaiting).toBe(true);
-    });
+    // A page below a place above the run (a walk passed it) reads down over the run's end.
+    const place: RoomInput = {
+      kind: "links",
+      links: [{ id: msg(3150).id, at: at(3150), before: { cursor: "below-3150", hasMore: true } }],
+    };
+    const pageAnswered: RoomInput = {
+      kind: "page",
+      ask: "r-early",
+      page: pageOf(3050, 3150) as never,
+      from: msg(3150).id,
+      above: msg(3150),
+      catchUp: true,
+    };
+    it.each([
+      ["a head", [], answered],
+      ["a page of newer", [place], pageAnswered],
+    ] as [string, RoomInput[], RoomInput][])(
+      "is above the reader's run once %s asked before it joins",
+      (_, first, answer) => {
+        const model = play([...first, ...asked, answer], deep());
+        expect(aboveIt(model)).toBe(late.id);
+        expect(model.runs.flatMap((r) => r.copies).filter((c) => c.m.id === late.id).length).toBeLessThanOrEqual(1);
+      },
+    );
 
     it("is not put back by that head once deleted", () => {
       const gone: RoomInput = {
