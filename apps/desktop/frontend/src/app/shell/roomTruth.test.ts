@@ -1386,6 +1386,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: false },
   ],
+  [
+    // Two channels: a room of 1,001 read down and left; back in it, 97 more come while no run is at the
+    // head and a read is on its way, and the stream brings one of the user's sends a second time.
+    "a message no run could take that the stream brings again stays kept for the read asked before it",
+    0,
+    [
+      { t: "flood", n: 1001 },
+      { t: "down", kept: 0 },
+      answer(),
+      answer(),
+      { t: "up", retained: false },
+      { t: "visit", n: 1 },
+      { t: "flood", n: 97 },
+      { t: "hang", pick: 0, thenSwitch: false },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "dup", back: 0 },
+      { t: "deep", n: 12 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -492,7 +492,7 @@ export function checkRoom(m: RoomModel): string[] {
   if (leftOut) {
     if (!sorted(leftOut.copies) || leftOut.copies.length > LEFT_OUT_LIMIT) fail("left out out of order or too many");
     for (const c of leftOut.copies) {
-      if (c.seq < 0 || c.since > leftOut.tick) fail(`${c.m.id} is left out but did not come so`);
+      if (c.seq < 0 || c.since > m.tick) fail(`${c.m.id} is left out but did not come so`);
       if (seen.has(c.m.id) || m.waiting.some((x) => x.m.id === c.m.id)) fail(`${c.m.id} is left out and held`);
       if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is left out`);
     }
