@@ -1406,6 +1406,29 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A room of some 1,000, the reader 29 pages back, the room left and come back to: the last press of
+    // newer sets off a read of the reader's part again, nine pages, still on its way when the walk ends.
+    "a read the last press set off, still on its way when the walk ends, is answered",
+    0,
+    [
+      { t: "flood", n: 399 },
+      { t: "flood", n: 384 },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "flood", n: 210 },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "deep", n: 12 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "deep", n: 17 },
+      { t: "down", kept: 0 },
+      { t: "up", retained: false },
+      answer(),
+      answer(),
+      { t: "burst", n: 100, newest: false, at: 0.8011988011988012 },
+    ],
+    { numbered: true, transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
