@@ -422,6 +422,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   let atOnce = false;
   const shell = installFakeShell();
   let reads = 0;
+  // Of them, the pages of the reader's part read again after a gap: the page reads it in the background,
+  // at its own pace, and a press that overlaps it did not ask them.
+  let rereads = 0;
   // Every message a read's answer brought the page: the daemon gave a cursor for its place.
   const readIds = new Set<string>();
   const given = (answer: unknown) => {
@@ -433,6 +436,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const a = args ?? {};
       if (a.chatId !== undefined && a.chatId !== CHAT) return otherHead(String(a.chatId));
       reads++;
+      if (new Error().stack?.includes("readShownAgain")) rereads++;
       if (atOnce) return given(reply(a));
       // The daemon reads at some moment between the ask and the answer: at once, or when it answers.
       const early = reply(a);
@@ -794,11 +798,11 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         await pass(200);
         quiet = reads === r0 ? quiet + 1 : 0;
       }
-      const was = reads;
+      const was = reads - rereads;
       await settle(loadNewerRoomMessages(CHAT, "default"));
       windows.push(s().roomMessagesByChat[CHAT] ?? []);
       if (shownIds().every((id) => before.has(id))) stuck++;
-      mostReads = Math.max(mostReads, reads - was);
+      mostReads = Math.max(mostReads, reads - rereads - was);
       withinBounds();
       truthIfSettled("newer");
     }

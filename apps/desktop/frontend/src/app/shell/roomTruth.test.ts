@@ -1429,6 +1429,31 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: false },
   ],
+  [
+    // The same room with five sends and 52 more: a press of newer reads the head and a page while the
+    // reader's part is read again in the background, eleven pages, which the press did not ask.
+    "a press of newer counts its own reads, not the reader's part read again beside it",
+    0,
+    [
+      { t: "flood", n: 442 },
+      { t: "flood", n: 384 },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "flood", n: 210 },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "deep", n: 12 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "deep", n: 17 },
+      { t: "down", kept: 0 },
+      { t: "send", n: 5, sender: 0, lateMs: 0, tie: false },
+      { t: "flood", n: 52 },
+      { t: "up", retained: false },
+      answer(),
+      answer(),
+      { t: "burst", n: 100, newest: false, at: 0.8192552225249773 },
+    ],
+    { numbered: true, transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
