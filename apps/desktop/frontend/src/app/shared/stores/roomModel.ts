@@ -615,7 +615,7 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
   const taken = took(model.waiting) || took(leftOut) || model.runs.some((r) => took(r.copies) || took(r.below));
   const m: RoomModel = {
     ...model,
-    leftOut: model.leftOut && { ...model.leftOut, copies: leftOut.filter(gone) },
+    leftOut: leftOutWith(model.leftOut, (copies) => copies.filter(gone)),
     runs: model.runs
       .map((run) => {
         const copies = run.copies.filter(gone);
@@ -649,21 +649,16 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
     }
     return out;
   });
-  const w = m.waiting.findIndex((x) => x.m.id === c.m.id);
-  let waiting = m.waiting;
-  if (w >= 0) {
+  // The copies held outside the runs (waiting, or left out) take it the same way.
+  const renewed = (copies: Copy[]) => {
+    const i = copies.findIndex((x) => x.m.id === c.m.id);
+    if (i < 0) return copies;
     held = true;
-    const next = better(m.waiting[w]);
-    if (next !== m.waiting[w]) waiting = sortedInsert(m.waiting, next);
-  }
-  let left = m.leftOut;
-  const o = left ? left.copies.findIndex((x) => x.m.id === c.m.id) : -1;
-  if (left && o >= 0) {
-    held = true;
-    const next = better(left.copies[o]);
-    if (next !== left.copies[o]) left = { ...left, copies: sortedInsert(left.copies, next) };
-  }
-  return { model: { ...m, runs, waiting, leftOut: left }, held, moved: taken };
+    const next = better(copies[i]);
+    return next === copies[i] ? copies : sortedInsert(copies, next);
+  };
+  const waiting = renewed(m.waiting);
+  return { model: { ...m, runs, waiting, leftOut: leftOutWith(m.leftOut, renewed) }, held, moved: taken };
 }
 
 // A live copy (an event, or the user's own send): replaces what is held of
@@ -794,7 +789,7 @@ function deleteCopies(
   );
   const runs = all.filter((run) => run.copies.length > 0);
   const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
-  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.filter(gone) };
+  const leftOut = leftOutWith(m.leftOut, (copies) => copies.filter(gone));
   const out = settleView({ ...m, deleted, runs, ladder, waiting: m.waiting.filter(gone), leftOut }, m);
   return runs.length || !all.length ? out : emptied(out, all[all.length - 1]);
 }
@@ -907,6 +902,13 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   return m.leftOut && ask.tick < m.leftOut.tick ? { ...out, awaiting: true } : out;
 }
 
+// The copies left out, changed by `f` (the record kept as it is where `f` changes nothing).
+function leftOutWith(leftOut: LeftOut | undefined, f: (copies: Copy[]) => Copy[]): LeftOut | undefined {
+  if (!leftOut) return leftOut;
+  const copies = f(leftOut.copies);
+  return copies === leftOut.copies ? leftOut : { ...leftOut, copies };
+}
+
 // Asked before a message no run could take that was let go: the read may lack it, and nothing puts it in.
 const lacksLeftOut = (m: RoomModel, ask: Ask) => !!m.leftOut && ask.tick < m.leftOut.cut;
 
@@ -964,7 +966,7 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
   const waiting = m.awaiting ? m.waiting.map(current) : [];
-  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.map(current) };
+  const leftOut = leftOutWith(m.leftOut, (copies) => copies.map(current));
   return { ...emptyRoom(instance), ...kept, waiting, leftOut };
 }
 
@@ -984,7 +986,7 @@ function joinRead(
   const left = placesLeft(m.ladder, read);
   const ladder = read.copies[0] ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
   // What was left out within the span the read covered is in it now, or proven gone.
-  const leftOut = m.leftOut && { ...m.leftOut, copies: m.leftOut.copies.filter((c) => !inSpan(read, c)) };
+  const leftOut = leftOutWith(m.leftOut, (copies) => copies.filter((c) => !inSpan(read, c)));
   const closed = (out: RoomModel) => ({ ...out, leftOut, ...(current ? { awaiting: false, waiting: [] } : {}) });
   if (!run.copies.length) {
     const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
