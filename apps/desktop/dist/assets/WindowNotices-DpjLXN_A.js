@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BoUP-uLK.js";import"./index-B8k9WRIv.js";import"./fullDesktopMain-DNB1gOOC.js";import"./OpenLink-B9HwadGl.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
