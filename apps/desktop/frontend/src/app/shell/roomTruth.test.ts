@@ -1454,6 +1454,30 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: false },
   ],
+  [
+    // The stream down from the start, a room of 1,000 filled meanwhile, the reader 31 pages back, the
+    // first message deleted in the gap; back up, 100 deletes around the reader's place take every place
+    // known above the reader's part with them, while it is being read again from the first of them.
+    "the reader's part kept across a gap is read again once every place above it is deleted",
+    0,
+    [
+      { t: "down", kept: 0 },
+      { t: "flood", n: 402 },
+      { t: "flood", n: 384 },
+      { t: "flood", n: 210 },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "deep", n: 14 },
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "deep", n: 17 },
+      { t: "delete", at: 0, near: false },
+      { t: "up", retained: false },
+      answer(),
+      answer(),
+      { t: "burst", n: 100, newest: false, at: 0.801 },
+    ],
+    { numbered: true, transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -367,7 +367,7 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const model = roomModelOf(open.chat);
     const plan = readAgain(model);
     const again = readingAgain.get(ofNow(key));
-    const place = plan && `${model!.epoch}|${plan.from}`;
+    const place = plan && `${model!.epoch}|${plan.kind === "page" ? plan.from : "head"}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
     if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
@@ -393,7 +393,7 @@ function linkGiven(chat: string, read: PageRead): Link | null {
 // above it down past its oldest (by cursor, or by number), and taken as one
 // read: what it lacks there was deleted in the gap. At most REREAD_PAGES
 // pages (the messages that came in the gap lie between); past them it stays
-// as it was.
+// as it was. With no place known above it, the head is read first: it gives one.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
 // Per room: the place (gap count and message) read again last, whether that
 // read is on its way, and when the same place may be read again. A new place
@@ -403,7 +403,7 @@ async function readShownAgain(
   chat: string,
   profile: string,
   key: string,
-  plan: Extract<NextRead, { kind: "page" }>,
+  plan: Extract<NextRead, { kind: "page" | "head" }>,
   place: string,
 ): Promise<void> {
   const flight = ofNow(key);
@@ -412,6 +412,11 @@ async function readShownAgain(
   readingAgain.set(flight, { place, busy: true, tries, notBefore: 0 });
   const asked: string[] = [];
   try {
+    if (plan.kind === "head") {
+      const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+      if (head) await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id });
+      return;
+    }
     const target = shownRun(roomModelOf(chat)!)!.copies[0].m;
     const id = `read-${++asks}`;
     await deliver(chat, { kind: "ask", id });

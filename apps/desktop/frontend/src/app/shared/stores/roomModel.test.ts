@@ -339,6 +339,22 @@ describe("on two channels", () => {
     expect(model.runs[0].copies.some((c) => c.m.id === "m00500")).toBe(false);
   });
 
+  it("reads the head for a place above the reader's run kept across a gap once the one it had is deleted", () => {
+    let model = play(head(2000, 2100));
+    for (let i = 0; i < 16; i++) model = play(page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100), model);
+    model = play([{ kind: "gap" }, ...head(2010, 2110)], model);
+    expect(readAgain(model)).toMatchObject({ kind: "page", from: "m01500" });
+    // Every place above the reader's run goes with its message.
+    const places = ["m01500", "m01600", "m01700", "m01800", "m01900", "m02000", "m02010"];
+    places.forEach((id, i) => {
+      const gone = { kind: "delete", chat_id: "c", message_id: id };
+      model = play([{ kind: "mutation", instance: "acct", sequence: i + 1, mutation: gone }], model);
+    });
+    expect(readAgain(model)).toEqual({ kind: "head" });
+    model = play(head(2011, 2111, places.length), model);
+    expect(readAgain(model)).toMatchObject({ kind: "page", from: "m02011" });
+  });
+
   it("pages by number a daemon that gives no cursor", () => {
     const snapshot = { ...headOf(100, 200), next_cursor: null };
     const model = play(read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })));

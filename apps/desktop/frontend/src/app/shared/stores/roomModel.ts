@@ -387,9 +387,9 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
 
 // The shown run when it is not current (kept on screen across a gap, whole
 // or up to its mark): the place above that to read down from (by cursor, or
-// by number from a daemon that gives none); null when it is current or no
-// place is known.
-export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" }> | null {
+// by number from a daemon that gives none), else the head, which gives one
+// (the place known above it was deleted since); null when it is current.
+export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" | "head" }> | null {
   const run = model && shownRun(model);
   if (!model || !run || model.awaiting || !run.copies.length) return null;
   const newest = run.copies[run.copies.length - 1].m;
@@ -400,7 +400,9 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
   const link = linkAbove(model, mark);
-  return link ? { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) } : null;
+  return link
+    ? { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) }
+    : { kind: "head" };
 }
 
 // Newer messages: what is held above the window, else a page read below the
