@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C_CZl70e.js";import"./index-EYBPkoHD.js";import"./fullDesktopMain-DHG2V7bq.js";import"./OpenLink-OcHr76Iz.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
