@@ -422,8 +422,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   let atOnce = false;
   const shell = installFakeShell();
   let reads = 0;
-  // Of them, the pages of the reader's part read again after a gap: the page reads it in the background,
-  // at its own pace, and a press that overlaps it did not ask them.
+  // Of them, the pages of the reader's part read again after a gap (and a head read for a place above
+  // it): the page reads it in the background, at its own pace, and a press that overlaps it did not ask them.
   let rereads = 0;
   // Every message a read's answer brought the page: the daemon gave a cursor for its place.
   const readIds = new Set<string>();

@@ -69,7 +69,7 @@
 //   count (or with `stale`) is not current: a head read since replaces what
 //   it covers, and the rest goes, but for the reader's part below the head,
 //   which stays on screen and is read again from the nearest place above
-//   (`readAgain`).
+//   (`readAgain`; with none known, the head is read for one).
 // - `before`: the boundary below the oldest copy, and only that run's: it goes
 //   with that end (null: not known, walked to from the head).
 // - `atHead`: it ends at the room's newest message; new messages join it.
