@@ -811,7 +811,14 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     for (const h of hung.splice(0)) h.reject({ kind: "Timeout", message: "the daemon did not answer in time" });
     await turns(60);
     const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown>; epoch?: number } | undefined;
-    const outcome = {
+    // A read the last press set off may still be on its way (the daemon's answers and the page's
+    // frames go by the clock): time passes for it, as for the user, before it counts as left.
+    const asksNow = () => Object.keys((s().roomModelByChat[CHAT] as typeof model)?.asks ?? {}).length;
+    const asksLeft = async () => {
+      for (let i = 0; i < 200 && asksNow(); i++) await pass(200);
+      return asksNow();
+    };
+    return {
       room,
       windows,
       // Paging back ends with the window at the first message; forward goes on from there.
@@ -830,16 +837,11 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         stuck,
         unread,
         walkedDown,
-        asksLeft: 0,
+        // What the walk left is recorded first; only then does time pass.
+        asksLeft: await asksLeft(),
         gaps: model?.epoch ?? 0,
       },
     };
-    // A read the last press set off may still be on its way (the daemon's answers and the page's
-    // frames go by the clock): time passes for it, as for the user, before it counts as left.
-    const asksNow = () => Object.keys((s().roomModelByChat[CHAT] as typeof model)?.asks ?? {}).length;
-    for (let i = 0; i < 200 && asksNow(); i++) await pass(200);
-    outcome.walk.asksLeft = asksNow();
-    return outcome;
   }
 }
 
