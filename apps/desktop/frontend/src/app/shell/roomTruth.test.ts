@@ -1478,6 +1478,49 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: false },
   ],
+  [
+    // After the account is cleared, the head and the user's send, stamped a day ahead by the page's
+    // clock; every message of the head deleted, then hundreds of new ones before the send's own event,
+    // while a page below the send is on its way.
+    "new messages join the run at the head that holds only the user's send, stamped ahead",
+    638,
+    [
+      answer(true),
+      { t: "visit", n: 1 },
+      { t: "stall", ms: 2480 },
+      { t: "deep", n: 11 },
+      { t: "switch" },
+      answer(true),
+      { t: "burst", n: 181, newest: true, at: 0 },
+      { t: "flood", n: 692 },
+      { t: "own", echoFirst: false, pageSkewMs: 86_400_000 },
+      answer(true),
+    ],
+    { transit: true },
+  ],
+  [
+    // A reader deep in a room flooded meanwhile; a head pushed while messages came that no run could take,
+    // so a head asked since is awaited; then sends, every other one stamped 104 ms late, inside that head.
+    "a message stamped inside the head taken while another is awaited is in it",
+    2,
+    [
+      { t: "flood", n: 578 },
+      answer(true),
+      { t: "flood", n: 668 },
+      answer(true),
+      { t: "flood", n: 1178 },
+      { t: "deep", n: 15 },
+      { t: "deep", n: 5 },
+      { t: "older" },
+      { t: "edit", at: 0, near: true, empty: false, zone: "below" },
+      { t: "flood", n: 484 },
+      { t: "head" },
+      { t: "send", n: 6, sender: 0, lateMs: 104, tie: false },
+      { t: "time", ms: 94 },
+      { t: "time", ms: 191 },
+    ],
+    { transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

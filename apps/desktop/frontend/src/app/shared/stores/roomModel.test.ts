@@ -427,6 +427,24 @@ describe("histories that lost messages for good", () => {
     expect(model.runs.at(-1)!.copies.at(-1)!.m.id).toBe(msg(5000).id);
   });
 
+  it("takes a message stamped inside the head it took while it waits for another, and a newer one not", () => {
+    const back = Array.from({ length: 25 }, (_, i) => page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100)).flat();
+    const id = "r-before";
+    let model = play([
+      ...head(2000, 2100),
+      ...back,
+      { kind: "ask", id },
+      live(5000),
+      { kind: "head", ask: id, snapshot: headOf(4900, 5000) as never },
+    ]);
+    expect(model.awaiting).toBe(true);
+    const late = { ...msg(4949), id: "m04949-late", inserted_at: new Date(Date.parse(at(4949)) + 500).toISOString() };
+    model = play([live(5001), { kind: "message", message: late }], model);
+    const atHead = model.runs.at(-1)!.copies.map((c) => c.m.id);
+    expect(atHead.slice(atHead.indexOf("m04949"), atHead.indexOf("m04949") + 3)).toEqual(["m04949", late.id, "m04950"]);
+    expect(atHead).not.toContain(msg(5001).id);
+  });
+
   describe("a message stamped late, between a deep reader's run and the one named above it", () => {
     // The reader pages back till the run, m01100..m03099, is no longer at the head; m03100 came live and
     // is named just above it. A head is asked; the late message and m03101 come while it is on its way.
@@ -535,6 +553,35 @@ describe("histories that lost messages for good", () => {
     };
     model = play([{ kind: "message", message: between }], model);
     expect(model.runs[0].after?.id).toBe(between.id);
+  });
+
+  it("takes new messages into the run at the head whose daemon copies were all deleted, above where they lay", () => {
+    // The send stamped a day ahead by the page's clock; then every message of the head deleted: the run holds
+    // the composer's copy alone, and what comes live above the last deleted is the run's, a repeat below it not.
+    const own = { ...msg(86_600), id: "own-send", content: "mine" };
+    const deletes = range(100, 200).map((m, i): RoomInput => ({
+      kind: "mutation",
+      instance: "acct",
+      sequence: i + 1,
+      mutation: { kind: "delete", chat_id: "c", message_id: m.id },
+    }));
+    let model = play([...head(100, 200), { kind: "send", message: own }, ...deletes]);
+    expect(ids(model)).toEqual([own.id]);
+    model = play([...Array.from({ length: 10 }, (_, k) => live(200 + k)), live(50)], model);
+    expect(ids(model)).toEqual([...range(200, 210).map((m) => m.id), own.id]);
+    // The daemon's copy of the send, then the page below the run: one run, the room as it stands.
+    const daemonCopy: RoomInput = { kind: "message", message: { ...msg(210), id: own.id, content: "mine" } };
+    const below = read((id) => ({
+      kind: "page",
+      ask: id,
+      page: pageOf(0, 100, 100) as never,
+      from: "m00200",
+      catchUp: false,
+    }));
+    model = play([daemonCopy, ...below], model);
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
+      ["m00000", own.id, 111],
+    ]);
   });
 
   it("takes a head as the newest over a run of the composer's copy alone that the page's clock put inside it", () => {

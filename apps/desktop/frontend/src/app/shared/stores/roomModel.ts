@@ -88,6 +88,9 @@
 //   the stream brings between them takes its place.
 // - `stale`: in a run that joined one kept across a gap, the newest copy no
 //   read since vouches for: current above it, read again from there.
+// - `floor`: of a run at the head whose daemon copies were all deleted, the
+//   last of them to go: the composer's copies left say nothing of where the
+//   run begins, and what comes live above it is the run's.
 //
 // Each copy carries the mutation sequence it is current to, so whichever of
 // an event and a read comes first, the newer copy wins; deletes leave a
@@ -167,6 +170,7 @@ export interface Run {
   after: RoomMessage | null;
   cut?: Copy | null;
   stale?: RoomMessage | null;
+  floor?: RoomMessage | null;
 }
 
 // What the user sees: a window of at most WINDOW_LIMIT messages of one run,
@@ -688,7 +692,7 @@ function live(model: RoomModel, c: Copy): RoomModel {
   const newest = headRun?.atHead ? headRun.copies[headRun.copies.length - 1] : undefined;
   const counts = !moved && (!newest || byCopy(c, newest) > 0);
   const m = { ...taken, arrivals: taken.arrivals + (counts ? 1 : 0) };
-  if (m.awaiting) {
+  if (m.awaiting && !insideCurrent(m, above, c)) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
     // Too many to hold: the gap begins again, and a head read asked from now on closes it.
@@ -719,11 +723,23 @@ function live(model: RoomModel, c: Copy): RoomModel {
   }
   const run = m.runs[i];
   if (run.epoch !== m.epoch) return m;
+  // Above the run's oldest at the daemon's time: within it.
+  const oldest = oldestPlaced(run)?.m ?? run.floor ?? run.copies[0].m;
+  const within = byTime(c.m, oldest) >= 0;
   // A sequence the run is current to already says the message went.
-  if (c.seq > 0 && c.seq <= run.sequence && byCopy(c, run.copies[0]) >= 0) return m;
-  if (byCopy(c, run.copies[0]) >= 0 || run.before?.hasMore === false)
-    return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
+  if (c.seq > 0 && c.seq <= run.sequence && within) return m;
+  if (within || run.before?.hasMore === false) return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
   return putRun(m, i, { ...run, ...keptBelow(sortedInsert(run.below, c), run.cut) });
+}
+
+// A message stamped within a current run (its reads and the stream since vouch
+// for every message between its ends): it is the run's, whatever read is awaited.
+function insideCurrent(m: RoomModel, i: number, c: Copy): boolean {
+  const run = m.runs[i];
+  if (c.seq < 0 || !run || run.epoch !== m.epoch || run.stale) return false;
+  const first = oldestPlaced(run);
+  const last = newestPlaced(run);
+  return !!first && !!last && byTime(c.m, first.m) >= 0 && byTime(c.m, last.m) < 0;
 }
 
 // A new message no run could take. Kept while a read on its way was asked
@@ -786,9 +802,14 @@ function deleteCopies(
     deleted = without(deleted, oldest);
   }
   const gone = (c: Copy) => c.m.id !== id;
-  const all = m.runs.map((run) =>
-    current({ ...run, copies: run.copies.filter(gone), below: run.below.filter(gone), links: without(run.links, id) }),
-  );
+  const all = m.runs.map((run) => {
+    const copies = run.copies.filter(gone);
+    const out = { ...run, copies, below: run.below.filter(gone), links: without(run.links, id) };
+    // Its last daemon copy gone, the composer's left: the run begins where that lay.
+    const was = oldestPlaced(run);
+    if (was?.m.id === id && copies.length && !oldestPlaced(out)) out.floor = was.m;
+    return current(out);
+  });
   const runs = all.filter((run) => run.copies.length > 0);
   const ladder = m.ladder.some((l) => l.id === id) ? m.ladder.filter((l) => l.id !== id) : m.ladder;
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.filter(gone));
@@ -1094,6 +1115,11 @@ function insideRun(run: Run, l: Link): boolean {
 function newestPlaced(run: Run): Copy | undefined {
   for (let i = run.copies.length - 1; i >= 0; i--) if (run.copies[i].seq >= 0) return run.copies[i];
   return undefined;
+}
+
+// A run's oldest copy at the daemon's time.
+function oldestPlaced(run: Pick<Run, "copies">): Copy | undefined {
+  return run.copies.find((c) => c.seq >= 0);
 }
 
 // The composer's copy of a message a read brings is at the page's time, not the daemon's: it goes.
