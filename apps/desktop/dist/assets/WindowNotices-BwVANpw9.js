@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DGBIQlol.js";import"./index-B8X9mUQu.js";import"./fullDesktopMain-YeXHhv-k.js";import"./OpenLink-Cf1Ba7Pv.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
