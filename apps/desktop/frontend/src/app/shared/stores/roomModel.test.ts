@@ -835,6 +835,45 @@ describe("histories that lost messages for good", () => {
     );
     expect(nextNewer(model)).toMatchObject({ kind: "page", from: "m02900", page: 3 });
   });
+
+  it("reads forward a page a press past places that deletes it could not place left too shallow", () => {
+    // The daemon's room: m00000 up to m04399, by page number from the newest; its oldest `gone` deleted at seq 1 on.
+    let gone = 0;
+    const daemonPage = (n: number) => {
+      const to = 4500 - 100 * n;
+      const from = Math.max(gone, to - 100);
+      const p = numberedPage(from, Math.max(from, to), n, Math.ceil((4400 - gone) / 100));
+      return { ...p, has_more: from > gone, last_included_mutation_sequence: gone };
+    };
+    const answer = (next: ReturnType<typeof nextNewer>, catchUp: boolean) =>
+      read((id) => {
+        const { page: n, from, above } = next as { page: number; from: string; above?: RoomMessage };
+        return { kind: "page", ask: id, page: daemonPage(n) as never, number: n, from, above, catchUp };
+      });
+    // The reader goes back 30 pages from the head: what is held above them goes, their places stay.
+    let model = play(read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(4300, 4400) as never })));
+    for (let k = 2; k <= 31; k++) model = play(answer(nextOlder(model), false), model);
+    // 400 messages the model never held (the oldest) go: every place may lie above them, or below.
+    for (; gone < 400; gone++)
+      model = play([change(gone + 1, { kind: "delete", chat_id: "c", message_id: msg(gone).id })], model);
+    // The presses that read (past what is held above the window), and their reads.
+    let reads = 0;
+    let presses = 0;
+    for (let i = 0; paging(model).hasNewer && i < 60; i++) {
+      let next = nextNewer(model);
+      if (next.kind !== "held") presses++;
+      for (let k = 0; (next.kind === "page" || next.kind === "head") && k < 20; k++, reads++) {
+        const snapshot = { ...numberedHead(4300, 4400), last_included_mutation_sequence: gone };
+        const head = read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never }));
+        model = play(next.kind === "head" ? head : answer(next, true), model);
+        next = nextNewer(model);
+      }
+      model = play([{ kind: "newer" }], model);
+    }
+    expect(span(model)).toEqual(["m03400", "m04399", 1000]);
+    // Each of the first reads shows the places the next presses read from as deep as they lie.
+    expect(reads).toBeLessThanOrEqual(2 * presses);
+  });
 });
 
 describe("bounds", () => {

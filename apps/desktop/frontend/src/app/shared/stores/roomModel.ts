@@ -1496,12 +1496,13 @@ function placeMoved(m: RoomModel, at: NonNullable<ReturnType<typeof placeAsked>>
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
-  const m: RoomModel = { ...model, asks: without(model.asks, input.ask) };
+  const answered: RoomModel = { ...model, asks: without(model.asks, input.ask) };
   const pages = pagesGoingOn(input);
   const seq = Math.min(...pages.map((r) => seqOf(r.page)));
   const instance = String(input.page.account_instance ?? "");
   const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
-  if (!ask || lacksLeftOut(m, ask)) return m;
+  if (!ask || lacksLeftOut(answered, ask)) return answered;
+  const m = placesSeen(answered, pages);
   const at = placeAsked(m, input);
   if (!at) return m;
   const { into, to } = at;
@@ -1544,6 +1545,23 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// The numbered places of the ladder whose messages a page by number holds, as deep as it shows them
+// (deletes the model could not place lowered them all alike: a press would read down to each again).
+function placesSeen(m: RoomModel, pages: PageRead[]): RoomModel {
+  let ladder = m.ladder;
+  for (const r of pages) {
+    const held = new Map((r.page.messages ?? []).map((x) => [x.id, x]));
+    if (!r.number || !r.page.has_more || !held.size) continue;
+    for (const l of m.ladder) {
+      const x = held.get(l.id);
+      if (!x || !numbered(l.before) || seqOf(r.page) < (l.before.seq ?? 0)) continue;
+      const before = placeGiven(r, x, m.arrivals);
+      if (before && before.depth! > l.before.depth!) ladder = withLink(ladder, linkAt(x, before));
+    }
+  }
+  return ladder === m.ladder ? m : { ...m, ladder };
 }
 
 // The window's first index, moved no further back than keeps `keep` in the window.
