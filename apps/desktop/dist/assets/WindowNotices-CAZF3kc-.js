@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Dp6uw5RW.js";import"./index-U8AWJNx_.js";import"./fullDesktopMain-C9suzs4T.js";import"./OpenLink-BVy1-KLb.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
