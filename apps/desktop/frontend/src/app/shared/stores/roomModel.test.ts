@@ -81,8 +81,8 @@ const read = (answer: (id: string) => RoomInput): RoomInput[] => {
 };
 const head = (from: number, to: number, seq = 0, instance = "acct") =>
   read((id) => ({ kind: "head", ask: id, snapshot: headOf(from, to, seq, instance) as never }));
-const page = (from: number, to: number, below: number, catchUp = false) =>
-  read((id) => ({ kind: "page", ask: id, page: pageOf(from, to) as never, from: msg(below).id, catchUp }));
+const page = (from: number, to: number, below: number, catchUp = false, seq = 0) =>
+  read((id) => ({ kind: "page", ask: id, page: pageOf(from, to, seq) as never, from: msg(below).id, catchUp }));
 // Every step keeps the model's invariants.
 const checked = (model: RoomModel, input: RoomInput) => {
   const next = stepRoom(model, input);
@@ -559,26 +559,14 @@ describe("histories that lost messages for good", () => {
     // The send stamped a day ahead by the page's clock; then every message of the head deleted: the run holds
     // the composer's copy alone, and what comes live above the last deleted is the run's, a repeat below it not.
     const own = { ...msg(86_600), id: "own-send", content: "mine" };
-    const deletes = range(100, 200).map((m, i): RoomInput => ({
-      kind: "mutation",
-      instance: "acct",
-      sequence: i + 1,
-      mutation: { kind: "delete", chat_id: "c", message_id: m.id },
-    }));
+    const deletes = range(100, 200).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
     let model = play([...head(100, 200), { kind: "send", message: own }, ...deletes]);
     expect(ids(model)).toEqual([own.id]);
     model = play([...Array.from({ length: 10 }, (_, k) => live(200 + k)), live(50)], model);
     expect(ids(model)).toEqual([...range(200, 210).map((m) => m.id), own.id]);
     // The daemon's copy of the send, then the page below the run: one run, the room as it stands.
     const daemonCopy: RoomInput = { kind: "message", message: { ...msg(210), id: own.id, content: "mine" } };
-    const below = read((id) => ({
-      kind: "page",
-      ask: id,
-      page: pageOf(0, 100, 100) as never,
-      from: "m00200",
-      catchUp: false,
-    }));
-    model = play([daemonCopy, ...below], model);
+    model = play([daemonCopy, ...page(0, 100, 200, false, 100)], model);
     expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
       ["m00000", own.id, 111],
     ]);
