@@ -723,9 +723,9 @@ function live(model: RoomModel, c: Copy): RoomModel {
   }
   const run = m.runs[i];
   if (run.epoch !== m.epoch) return m;
-  // Above the run's oldest at the daemon's time: within it.
-  const oldest = oldestPlaced(run)?.m ?? run.floor ?? run.copies[0].m;
-  const within = byTime(c.m, oldest) >= 0;
+  // Above its oldest; or, of the composer's copies alone, above where its last daemon copy lay.
+  const floor = run.floor && !oldestPlaced(run) ? run.floor : null;
+  const within = byCopy(c, run.copies[0]) >= 0 || (!!floor && byTime(c.m, floor) >= 0);
   // A sequence the run is current to already says the message went.
   if (c.seq > 0 && c.seq <= run.sequence && within) return m;
   if (within || run.before?.hasMore === false) return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
