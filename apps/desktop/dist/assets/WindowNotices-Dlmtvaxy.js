@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BWk_da6s.js";import"./index-CZuYfJ9K.js";import"./fullDesktopMain-CmevpMbd.js";import"./OpenLink-mMIJF-Q5.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
