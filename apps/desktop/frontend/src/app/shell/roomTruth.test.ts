@@ -1521,6 +1521,25 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: false },
   ],
+  [
+    // After the account is cleared, the head, three sends and the user's own, stamped a day behind by the
+    // page's clock; the oldest 50 deleted while their events and the sends' are still on their way.
+    "a message above the user's send stamped a day behind goes into the run, not below it",
+    42,
+    [
+      { t: "switch" },
+      answer(true),
+      { t: "send", n: 3, sender: 0, lateMs: 6, tie: true },
+      { t: "own", echoFirst: false, pageSkewMs: -86_400_000 },
+      answer(),
+      { t: "burst", n: 50, newest: false, at: 0 },
+      answer(),
+      { t: "arrive", part: 0.001 },
+      { t: "arrive", part: 0.001 },
+      { t: "time", ms: 66 },
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
