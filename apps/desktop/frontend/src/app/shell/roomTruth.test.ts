@@ -1540,6 +1540,31 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: true },
   ],
+  [
+    // A reader deep in a room by number; a message no run could take is left out for a read on its way;
+    // the daemon's account instance changes twice, and the core's cached head, shown meanwhile, holds it.
+    "the core's cached head shown after another account instance may hold a message left out",
+    4777,
+    [
+      { t: "burst", n: 1, newest: false, at: 0.003 },
+      { t: "fail", pick: 0 },
+      { t: "stale", back: 0 },
+      { t: "flood", n: 174 },
+      { t: "deep", n: 23 },
+      { t: "older" },
+      { t: "edit", at: 0, near: true, empty: true },
+      { t: "time", ms: 149 },
+      { t: "time", ms: 118 },
+      { t: "edit", at: 0, near: false, empty: false, zone: "below" },
+      answer(),
+      { t: "reborn" },
+      { t: "edit", at: 0, near: true, empty: true },
+      { t: "time", ms: 66 },
+      answer(true),
+      { t: "reborn" },
+    ],
+    { numbered: true, transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

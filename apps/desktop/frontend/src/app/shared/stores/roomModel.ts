@@ -59,7 +59,8 @@
 //   way asked before them (at most LEFT_OUT_LIMIT), and a read covers its
 //   span with them as with any copy held that came after it was asked. `cut`:
 //   when the latest came of those let go; a read asked before it vouches for
-//   nothing (a head leaves the room `awaiting`). None is held elsewhere too.
+//   nothing (a head leaves the room `awaiting`). None is held elsewhere too,
+//   but in the core's cached head (shown while nothing is held, never current).
 //
 // A run
 // - `copies`: oldest first; each proven contiguous with its neighbours by one
@@ -438,6 +439,8 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} has a numbered place of no depth or counted ahead`);
   };
   const seen = new Set<string>();
+  // Of runs read since the instance began: the core's cached head may show a message left out, never current.
+  const readHeld = new Set<string>();
   let total = m.waiting.length;
   m.runs.forEach((run, i) => {
     const name = `run ${i}`;
@@ -447,6 +450,7 @@ export function checkRoom(m: RoomModel): string[] {
     for (const c of run.copies) {
       if (seen.has(c.m.id)) fail(`${name} holds ${c.m.id} twice`);
       seen.add(c.m.id);
+      if (run.epoch >= 0) readHeld.add(c.m.id);
     }
     const next = m.runs[i + 1];
     if (next && run.copies.length && next.copies.length && byCopy(run.copies.at(-1)!, next.copies[0]) >= 0)
@@ -499,7 +503,7 @@ export function checkRoom(m: RoomModel): string[] {
     if (!sorted(leftOut.copies) || leftOut.copies.length > LEFT_OUT_LIMIT) fail("left out out of order or too many");
     for (const c of leftOut.copies) {
       if (c.seq < 0 || c.since > m.tick) fail(`${c.m.id} is left out but did not come so`);
-      if (seen.has(c.m.id) || m.waiting.some((x) => x.m.id === c.m.id)) fail(`${c.m.id} is left out and held`);
+      if (readHeld.has(c.m.id) || m.waiting.some((x) => x.m.id === c.m.id)) fail(`${c.m.id} is left out and held`);
       if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is left out`);
     }
   }
