@@ -1565,6 +1565,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: false },
   ],
+  [
+    // A reader 21 pages back in a room by number; the daemon restarts, its last head pushed again; a flood;
+    // pressing older, the reader's run and the run at the head join by a catch-up page between them.
+    "two runs joined by a page between them keep the lower one's cut",
+    4592,
+    [
+      answer(true),
+      { t: "time", ms: 140 },
+      { t: "time", ms: 276 },
+      { t: "deep", n: 21 },
+      { t: "restart", kept: 0.999, retained: true },
+      answer(true),
+      { t: "flood", n: 263 },
+      answer(),
+      { t: "time", ms: 172 },
+      answer(),
+      { t: "older" },
+      { t: "edit", at: 0, near: false, empty: false, zone: "below" },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

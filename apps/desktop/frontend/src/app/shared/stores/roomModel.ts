@@ -1168,14 +1168,15 @@ function joinedRun(
   const cuts = mergedRuns.map((r) => r.cut).filter((c): c is Copy => !!c);
   const lost = cuts.filter((c) => inSpan(read, c) && c.since > read.askTick);
   const hole = lost.length ? cutWith(null, lost) : null;
-  const cut = cutWith(
-    null,
-    cuts.filter((c) => !inSpan(read, c) || c.since > read.askTick),
-  );
   const aboveHole = (c: Copy) => !hole || byCopy(c, hole) > 0;
   const copies = [...under.filter((c) => !ids.has(c.m.id)), ...inRead, ...over.filter((c) => !ids.has(c.m.id))]
     .sort(byCopy)
     .filter(aboveHole);
+  // A met run's cut above the joined run's oldest lies where another met run's copies hold the room.
+  const cut = cutWith(
+    null,
+    cuts.filter((c) => (!inSpan(read, c) || c.since > read.askTick) && (!copies[0] || byCopy(c, copies[0]) < 0)),
+  );
   // Live copies below the span wait there for the page that reaches them, those that waited for this head too:
   // a read asked before they came, answered later, counts on them.
   const belowById = new Map<string, Copy>();
