@@ -1557,8 +1557,8 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 function placesSeen(m: RoomModel, pages: PageRead[]): RoomModel {
   let ladder = m.ladder;
   for (const r of pages) {
-    const held = new Map((r.page.messages ?? []).map((x) => [x.id, x]));
-    if (!r.number || !r.page.has_more || !held.size) continue;
+    if (!r.number || !r.page.has_more || !r.page.messages?.length) continue;
+    const held = new Map(r.page.messages.map((x) => [x.id, x]));
     for (const l of m.ladder) {
       const x = held.get(l.id);
       if (!x || !numbered(l.before) || seqOf(r.page) < (l.before.seq ?? 0)) continue;
