@@ -1586,6 +1586,21 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The head read, then every message of it deleted but the user's send; two new messages stamped alike
+    // come, the second sorting first: it lies above where the run began, though below the run's oldest.
+    "a message stamped below the run's oldest but above where deletes left it beginning is the run's",
+    0,
+    [
+      { t: "flood", n: 101 },
+      answer(),
+      { t: "burst", n: 100, newest: true, at: 0 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: true },
+      answer(true),
+      { t: "own", echoFirst: false, pageSkewMs: 0 },
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

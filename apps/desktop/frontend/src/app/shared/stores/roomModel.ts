@@ -89,9 +89,10 @@
 //   the stream brings between them takes its place.
 // - `stale`: in a run that joined one kept across a gap, the newest copy no
 //   read since vouches for: current above it, read again from there.
-// - `floor`: of a run at the head whose daemon copies were all deleted, the
-//   last of them to go: the composer's copies left say nothing of where the
-//   run begins, and what comes live above it is the run's.
+// - `floor`: the oldest daemon copy the run held while its `before` stood,
+//   once deletes took it: the boundary was given there, so the run still
+//   begins there, and what comes live above it is the run's (not below it,
+//   where a read from the boundary would not reach). Goes with the boundary.
 //
 // Each copy carries the mutation sequence it is current to, so whichever of
 // an event and a read comes first, the newer copy wins; deletes leave a
@@ -465,6 +466,10 @@ export function checkRoom(m: RoomModel): string[] {
     if (!sorted(run.below) || run.below.length > BELOW_LIMIT) fail(`${name} keeps below it out of order or too many`);
     if (run.below.length && run.copies.length && byCopy(run.below.at(-1)!, run.copies[0]) >= 0)
       fail(`${name} keeps below it a copy that is not below`);
+    if (run.floor && run.below.length && byTime(run.below.at(-1)!.m, run.floor) >= 0)
+      fail(`${name} keeps below it a copy above where it begins`);
+    if (run.floor && oldestPlaced(run) && byTime(oldestPlaced(run)!.m, run.floor) < 0)
+      fail(`${name} begins above its oldest daemon copy`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
     if (run.cut && run.copies.length && byCopy(run.cut, run.copies[0]) >= 0)
@@ -727,9 +732,8 @@ function live(model: RoomModel, c: Copy): RoomModel {
   }
   const run = m.runs[i];
   if (run.epoch !== m.epoch) return m;
-  // Above its oldest; or, of the composer's copies alone, above where its last daemon copy lay.
-  const floor = run.floor && !oldestPlaced(run) ? run.floor : null;
-  const within = byCopy(c, run.copies[0]) >= 0 || (!!floor && byTime(c.m, floor) >= 0);
+  // Above its oldest, or above where it begins.
+  const within = byCopy(c, run.copies[0]) >= 0 || (!!run.floor && byTime(c.m, run.floor) >= 0);
   // A sequence the run is current to already says the message went.
   if (c.seq > 0 && c.seq <= run.sequence && within) return m;
   if (within || run.before?.hasMore === false) return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
@@ -809,9 +813,9 @@ function deleteCopies(
   const all = m.runs.map((run) => {
     const copies = run.copies.filter(gone);
     const out = { ...run, copies, below: run.below.filter(gone), links: without(run.links, id) };
-    // Its last daemon copy gone, the composer's left: the run begins where that lay.
+    // Its oldest daemon copy gone: the run still begins where that lay.
     const was = oldestPlaced(run);
-    if (was?.m.id === id && copies.length && !oldestPlaced(out)) out.floor = was.m;
+    if (was?.m.id === id && !run.floor) out.floor = was.m;
     return current(out);
   });
   const runs = all.filter((run) => run.copies.length > 0);
@@ -1049,7 +1053,7 @@ function leftTheHead(run: Run): Run {
   const first = copies[0]?.m.id;
   // Its oldest gone, what lies below it is known only from the boundary given at the new oldest.
   const before = first === run.copies[0]?.m.id ? run.before : first ? (run.links[first] ?? null) : null;
-  return { ...run, atHead: false, copies, below, links, before };
+  return { ...run, atHead: false, copies, below, links, before, floor: before === run.before ? run.floor : null };
 }
 
 interface SortedRuns {
@@ -1145,6 +1149,7 @@ function readerPartOf(m: RoomModel, run: Run, belowSpan: (c: Copy) => boolean): 
     ...run,
     copies: part,
     before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+    floor: from === 0 ? run.floor : null,
     below: from === 0 ? run.below : [],
     after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
     links: pruneLinks(run.links, part),
@@ -1189,9 +1194,12 @@ function joinedRun(
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
   if (read.copies[0]) links[read.copies[0].m.id] = read.before;
   const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
+  const start = hole
+    ? { before: null }
+    : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead);
   return {
     copies,
-    before: hole ? null : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead),
+    ...start,
     atHead,
     epoch: opts.epoch,
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
@@ -1208,6 +1216,7 @@ function joinedRun(
 // page that reached the room's first message); a met run's that starts at
 // the same message; else one a read gave there, if any is known (a copy kept
 // for having come after the read was asked, older than what it read, has none).
+// A met run's boundary comes with where that run begins.
 function boundaryBelow(
   read: Read,
   first: Copy | undefined,
@@ -1215,11 +1224,12 @@ function boundaryBelow(
   reachesUnder: boolean,
   links: Record<string, Boundary>,
   headRead: boolean,
-): Boundary | null {
-  if (reachesUnder) return mergedRuns[0].before;
-  if (!first || (!read.from && !headRead) || read.copies[0]?.m.id === first.m.id) return read.before;
+): Pick<Run, "before" | "floor"> {
+  const of = (r: Run) => ({ before: r.before, floor: r.floor });
+  if (reachesUnder) return of(mergedRuns[0]);
+  if (!first || (!read.from && !headRead) || read.copies[0]?.m.id === first.m.id) return { before: read.before };
   const fromRun = mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
-  return fromRun ? fromRun.before : (links[first.m.id] ?? null);
+  return fromRun ? of(fromRun) : { before: links[first.m.id] ?? null };
 }
 
 // Up to where the joined run is known to reach: the message above its newest
@@ -1638,6 +1648,7 @@ function bound(m: RoomModel): RoomModel {
       ...run,
       copies,
       before,
+      floor: cut === 0 ? run.floor : null,
       atHead: run.atHead && keepTo === run.copies.length,
       below: cut === 0 ? run.below : [],
       cut: cut === 0 ? run.cut : cutWith(run.cut, [...run.below, ...run.copies.slice(0, cut)]),
