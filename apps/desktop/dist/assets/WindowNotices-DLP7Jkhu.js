@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-M67GlnJL.js";import"./index-aorm0qKx.js";import"./fullDesktopMain-CD7DD1aE.js";import"./OpenLink-CZXwywjj.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
