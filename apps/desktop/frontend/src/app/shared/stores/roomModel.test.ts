@@ -589,6 +589,22 @@ describe("histories that lost messages for good", () => {
     expect(model.runs[0].copies[100].m.id).toBe("late");
   });
 
+  it("keeps where the run began through a head that joins it from above", () => {
+    // As above, with a head read again in between: the run it joins still begins where the deleted ones lay.
+    const deletes = range(100, 150).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
+    const late = { ...msg(120), id: "late", inserted_at: new Date(Date.parse(at(120)) + 500).toISOString() };
+    let model = play([...head(100, 200), ...deletes, ...head(170, 270, 50), { kind: "message", message: late }]);
+    const from = model.runs[0].copies[0].m.id;
+    model = play(
+      read((id) => ({ kind: "page", ask: id, page: pageOf(0, 100, 50) as never, from, catchUp: false })),
+      model,
+    );
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
+      ["m00000", "m00269", 221],
+    ]);
+    expect(model.runs[0].copies[100].m.id).toBe("late");
+  });
+
   it("takes a head as the newest over a run of the composer's copy alone that the page's clock put inside it", () => {
     // Sent into a room that looked empty; the head then holds a hundred, the send not among them (deleted).
     const own = { ...msg(50), id: "own-send", inserted_at: new Date(Date.parse(at(50)) + 500).toISOString() };
