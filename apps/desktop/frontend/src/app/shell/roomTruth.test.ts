@@ -1601,6 +1601,19 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: true },
   ],
+  [
+    // A room of two; the first deleted; a later send stamped 31 ms behind lies below where the run began,
+    // and the run, reaching the room's first message, takes it.
+    "a run that reaches the room's first message takes a late one below where deletes left it beginning",
+    0,
+    [
+      answer(),
+      answer(),
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "delete", at: 0, near: false },
+      { t: "send", n: 2, sender: 0, lateMs: 31, tie: false },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -605,6 +605,16 @@ describe("histories that lost messages for good", () => {
     expect(model.runs[0].copies[100].m.id).toBe("late");
   });
 
+  it("takes no floor from a delete above the copies of the core's cached head, which prove no place", () => {
+    // The cached head shown; its newest brought again by an edit, then deleted, then an older one edited:
+    // the run does not begin above them (`checked` finds a floor above a daemon copy).
+    const upsert = (seq: number, i: number) => change(seq, { kind: "upsert", message: msg(i, "edited") });
+    const cached = read((id) => ({ kind: "cached", ask: id, snapshot: headOf(100, 200) as never }));
+    const deleted = change(2, { kind: "delete", chat_id: "c", message_id: msg(199).id });
+    const model = play([...cached, upsert(1, 199), deleted, upsert(3, 150)]);
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.length, r.floor ?? null])).toEqual([["m00100", 99, null]]);
+  });
+
   it("takes a head as the newest over a run of the composer's copy alone that the page's clock put inside it", () => {
     // Sent into a room that looked empty; the head then holds a hundred, the send not among them (deleted).
     const own = { ...msg(50), id: "own-send", inserted_at: new Date(Date.parse(at(50)) + 500).toISOString() };

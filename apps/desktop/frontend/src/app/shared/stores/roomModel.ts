@@ -89,8 +89,8 @@
 //   the stream brings between them takes its place.
 // - `stale`: in a run that joined one kept across a gap, the newest copy no
 //   read since vouches for: current above it, read again from there.
-// - `floor`: the oldest daemon copy the run held while its `before` stood,
-//   once deletes took it: the boundary was given there, so the run still
+// - `floor`: the run's oldest copy, a daemon copy, held while its `before`
+//   stood, once deletes took it: the boundary was given there, so the run still
 //   begins there, and what comes live above it is the run's (not below it,
 //   where a read from the boundary would not reach). Goes with the boundary.
 //
@@ -468,7 +468,7 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} keeps below it a copy that is not below`);
     if (run.floor && run.below.length && byTime(run.below.at(-1)!.m, run.floor) >= 0)
       fail(`${name} keeps below it a copy above where it begins`);
-    if (run.floor && oldestPlaced(run) && byTime(oldestPlaced(run)!.m, run.floor) < 0)
+    if (run.floor && run.before?.hasMore !== false && oldestPlaced(run) && byTime(oldestPlaced(run)!.m, run.floor) < 0)
       fail(`${name} begins above its oldest daemon copy`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
@@ -813,9 +813,9 @@ function deleteCopies(
   const all = m.runs.map((run) => {
     const copies = run.copies.filter(gone);
     const out = { ...run, copies, below: run.below.filter(gone), links: without(run.links, id) };
-    // Its oldest daemon copy gone: the run still begins where that lay.
-    const was = oldestPlaced(run);
-    if (was?.m.id === id && !run.floor) out.floor = was.m;
+    // Its oldest copy, a daemon copy, gone: the run still begins where that lay.
+    const was = run.copies[0];
+    if (was?.m.id === id && was.seq >= 0 && !run.floor) out.floor = was.m;
     return current(out);
   });
   const runs = all.filter((run) => run.copies.length > 0);
