@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DjU6Xzkn.js";import"./index-CZSuFi_l.js";import"./fullDesktopMain-DYf1dTO2.js";import"./OpenLink-DTG-UrM4.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
