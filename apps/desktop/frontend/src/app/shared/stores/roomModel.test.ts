@@ -572,38 +572,28 @@ describe("histories that lost messages for good", () => {
     ]);
   });
 
-  it("takes a late message below the run's oldest into it while above where deletes left the run beginning", () => {
-    // Its oldest fifty deleted, the run at the head still begins where they lay: the read below it is asked from
-    // its boundary there, so a message stamped among them that comes late is the run's, not kept below it.
-    const deletes = range(100, 150).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
-    const late = { ...msg(120), id: "late", inserted_at: new Date(Date.parse(at(120)) + 500).toISOString() };
-    let model = play([...head(100, 200), ...deletes, { kind: "message", message: late }]);
-    const from = model.runs[0].copies[0].m.id;
-    model = play(
-      read((id) => ({ kind: "page", ask: id, page: pageOf(0, 100, 50) as never, from, catchUp: false })),
-      model,
-    );
-    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
-      ["m00000", "m00199", 151],
-    ]);
-    expect(model.runs[0].copies[100].m.id).toBe("late");
-  });
-
-  it("keeps where the run began through a head that joins it from above", () => {
-    // As above, with a head read again in between: the run it joins still begins where the deleted ones lay.
-    const deletes = range(100, 150).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
-    const late = { ...msg(120), id: "late", inserted_at: new Date(Date.parse(at(120)) + 500).toISOString() };
-    let model = play([...head(100, 200), ...deletes, ...head(170, 270, 50), { kind: "message", message: late }]);
-    const from = model.runs[0].copies[0].m.id;
-    model = play(
-      read((id) => ({ kind: "page", ask: id, page: pageOf(0, 100, 50) as never, from, catchUp: false })),
-      model,
-    );
-    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
-      ["m00000", "m00269", 221],
-    ]);
-    expect(model.runs[0].copies[100].m.id).toBe("late");
-  });
+  // Its oldest fifty deleted, the run at the head still begins where they lay: the read below it is asked from
+  // its boundary there, so a message stamped among them that comes late is the run's, not kept below it.
+  it.each([
+    ["as it is", [], "m00199", 151],
+    ["through a head read again that joins it from above", head(170, 270, 50), "m00269", 221],
+  ])(
+    "takes a late message below the run's oldest into it while above where deletes left it beginning, %s",
+    (_, between, newest, n) => {
+      const deletes = range(100, 150).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
+      const late = { ...msg(120), id: "late", inserted_at: new Date(Date.parse(at(120)) + 500).toISOString() };
+      let model = play([...head(100, 200), ...deletes, ...between, { kind: "message", message: late }]);
+      const from = model.runs[0].copies[0].m.id;
+      model = play(
+        read((id) => ({ kind: "page", ask: id, page: pageOf(0, 100, 50) as never, from, catchUp: false })),
+        model,
+      );
+      expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
+        ["m00000", newest, n],
+      ]);
+      expect(model.runs[0].copies[100].m.id).toBe("late");
+    },
+  );
 
   it("takes no floor from a delete above the copies of the core's cached head, which prove no place", () => {
     // The cached head shown; its newest brought again by an edit, then deleted, then an older one edited:
