@@ -418,6 +418,25 @@ describe("room messages", () => {
     }
   });
 
+  it("take a head that names another room as a failed read, read again only a while later", async () => {
+    const shell = installFakeShell();
+    const all = room(shell, 10);
+    // Answered a turn later, as the shell's answers come.
+    const elsewhere = () =>
+      new Promise((r) =>
+        setTimeout(() => r({ chat_id: "other", messages: all, next_cursor: null, has_more: false, recovery }), 0),
+      );
+    shell.answer("room_message_snapshot", elsewhere);
+    shell.answer("refresh_room_messages", elsewhere);
+    const stop = followOpenRoom("c", "default");
+    void hydrateRoomMessages("c", "default");
+    await new Promise((r) => setTimeout(r, 200));
+    stop();
+    expect(shell.count("refresh_room_messages")).toBeLessThanOrEqual(2);
+    expect(daemonCache.get().roomMessageLoadByChat.c).toEqual({ state: "error", error: "Unable to load conversation" });
+    expect(daemonCache.get().roomHeadConfirmedByChat.c).toBeFalsy();
+  });
+
   it("keep a head read on its way after an account switch left one unanswered", async () => {
     const shell = installFakeShell();
     shell.answer("refresh_room_messages", () => new Promise(() => {}));

@@ -323,10 +323,11 @@ export function hydrateRoomMessages(
         const epoch = roomModelOf(chat)?.epoch;
         const fresh = await read(chat, () => api.refreshRoomMessages(profile, chat, reason as never));
         if (!fresh) return;
-        // An answer that names another room is not this room's head.
+        // An answer that names another room is not this room's head: a failed
+        // read (below), never the room confirmed, and read again a while later.
         if (String(fresh.answer.chat_id ?? chat) !== chat) {
           await deliver(chat, { kind: "failed", id: fresh.id });
-          break;
+          throw new Error();
         }
         await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
         const model = roomModelOf(chat);
