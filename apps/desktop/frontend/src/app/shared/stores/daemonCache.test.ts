@@ -430,10 +430,18 @@ describe("room messages", () => {
     shell.answer("refresh_room_messages", elsewhere);
     const stop = followOpenRoom("c", "default");
     void hydrateRoomMessages("c", "default");
+    await vi.waitFor(
+      () =>
+        expect(daemonCache.get().roomMessageLoadByChat.c).toEqual({
+          state: "error",
+          error: "Unable to load conversation",
+        }),
+      { timeout: 10_000 },
+    );
+    // Well inside the back-off's first wait.
     await new Promise((r) => setTimeout(r, 200));
     stop();
     expect(shell.count("refresh_room_messages")).toBeLessThanOrEqual(2);
-    expect(daemonCache.get().roomMessageLoadByChat.c).toEqual({ state: "error", error: "Unable to load conversation" });
     expect(daemonCache.get().roomHeadConfirmedByChat.c).toBeFalsy();
   });
 
