@@ -569,10 +569,15 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const last = made.at(-1);
       if (last) emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: last.head }));
     };
+    // The reader paged back and has not come back to the newest since. A view that follows the newest
+    // may show older messages for a while (the run it followed deleted away, the head not yet read
+    // again), and goes to the head when it comes: it is no reader's place.
+    let pagedBack = false;
     for (const step of steps) {
       const n = room.messages.length;
+      if (!s().roomMsgHasNewerByChat[CHAT]) pagedBack = false;
       // A reader on older pages stays where they are, whatever comes, until they page themselves.
-      const reading = !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
+      const reading = pagedBack && !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
       const place = reading ? shownIds() : [];
       switch (step.t) {
         case "send":
@@ -666,6 +671,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           if (step.thenSwitch) switchAccount();
           break;
         case "deep":
+          pagedBack = true;
           // Each press ends (its reads answered as they are asked) before the next.
           for (let k = 0; k < step.n; k++) {
             let done = false;
@@ -692,6 +698,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
               .reject({ kind: "Unavailable", message: "daemon unreachable" });
           break;
         case "older":
+          pagedBack = true;
           press(loadMoreRoomMessages(CHAT, "default"));
           break;
         case "newer":

@@ -684,6 +684,24 @@ describe("histories that lost messages for good", () => {
     expect(ids(model)).toEqual([...range(0, 50).map((m) => m.id), "m00151", "m00150"]);
   });
 
+  // The reader follows the newest; the run they followed is deleted whole while an older one is held apart.
+  // The view shows the newest that is left, still following, and goes to the head once it is read again.
+  it("keeps a view that followed a head deleted away following the newest, to the head when it is read", () => {
+    let model = play([...head(0, 100), ...head(300, 400)]);
+    expect(model.runs).toHaveLength(2);
+    expect(span(model)).toEqual(["m00300", "m00399", 100]);
+    const deletes = range(300, 400).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
+    model = play(deletes, model);
+    expect(span(model)).toEqual(["m00000", "m00099", 100]);
+    expect(model.view.top).toBeNull();
+    expect(paging(model).hasNewer).toBe(true);
+    model = play([{ kind: "gap" }, ...head(400, 450, 100)], model);
+    // The older run is no reader's part: nothing since the gap vouches for it.
+    expect(model.runs).toHaveLength(1);
+    expect(span(model)).toEqual(["m00400", "m00449", 50]);
+    expect(paging(model).hasNewer).toBe(false);
+  });
+
   it("lets no pushed head retained from before an outage close the gap", () => {
     let model = play([...head(0, 100, 5), change(6, { kind: "upsert", message: msg(50, "edited") })]);
     // Lost in the outage: change 7 and message 100. The new stream opens with the head the daemon made between them.
