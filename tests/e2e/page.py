@@ -69,7 +69,14 @@ class Page:
 
     def by_text(self, selector, text):
         """The first element the selector matches whose trimmed text is exactly text, or None."""
-        return self.driver.element(BY_TEXT, selector, text)
+        # Replaced as it was found (a list drawn again for a live event): found again.
+        for _ in range(5):
+            try:
+                return self.driver.element(BY_TEXT, selector, text)
+            except WebDriverError as failure:
+                if not str(failure).startswith("stale element reference"):
+                    raise
+        return None
 
     def click_text(self, selector, text, timeout=PATIENCE_S):
         """Clicks the element by_text finds, once it is there; False when it never is."""
@@ -90,9 +97,7 @@ class Page:
     def section(self, label):
         """Goes to a section by its label in the side bar, once a start-up notice (the detected coding agents)
         that may cover the window is put off."""
-        later = self.by_text("[role=dialog] button", "Not now")
-        if later:
-            self.driver.click(later)
+        if self.by_text("[role=dialog] button", "Not now") and self.click_text("[role=dialog] button", "Not now", 5):
             self.wait("return !document.querySelector('[role=dialog]')")
         return self.click_text("nav button.nav-item .nav-label", label)
 
