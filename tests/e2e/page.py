@@ -32,6 +32,11 @@ window.__ZEL__.invoke(cmd, args).then((v) => done(['resolved', v]), (e) => done(
 """
 
 
+def replaced(failure):
+    """Whether the driver failed on an element the page has since drawn again."""
+    return str(failure).startswith("stale element reference")
+
+
 class Page:
     """The page of one window; screenshots go to the shots folder named shot_prefix + name + .png."""
 
@@ -74,7 +79,7 @@ class Page:
             try:
                 return self.driver.element(BY_TEXT, selector, text)
             except WebDriverError as failure:
-                if not str(failure).startswith("stale element reference"):
+                if not replaced(failure):
                     raise
         return None
 
@@ -89,7 +94,7 @@ class Page:
                 return True
             except WebDriverError as failure:
                 # Replaced between finding and clicking (a button whose name changed): found again.
-                if not str(failure).startswith("stale element reference"):
+                if not replaced(failure):
                     raise
                 return False
         return bool(wait_until(clicked, timeout, what=f"{selector} {text!r}", showing=self.driver.page_text))

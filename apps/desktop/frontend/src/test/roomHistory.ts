@@ -576,6 +576,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     for (const step of steps) {
       const n = room.messages.length;
       if (!s().roomMsgHasNewerByChat[CHAT]) pagedBack = false;
+      if (step.t === "older" || step.t === "deep") pagedBack = true;
       // A reader on older pages stays where they are, whatever comes, until they page themselves.
       const reading = pagedBack && !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
       const place = reading ? shownIds() : [];
@@ -671,7 +672,6 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           if (step.thenSwitch) switchAccount();
           break;
         case "deep":
-          pagedBack = true;
           // Each press ends (its reads answered as they are asked) before the next.
           for (let k = 0; k < step.n; k++) {
             let done = false;
@@ -698,7 +698,6 @@ async function played(seeded: number, steps: Step[], opts: Options) {
               .reject({ kind: "Unavailable", message: "daemon unreachable" });
           break;
         case "older":
-          pagedBack = true;
           press(loadMoreRoomMessages(CHAT, "default"));
           break;
         case "newer":
