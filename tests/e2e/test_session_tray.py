@@ -16,14 +16,16 @@ menu's "Show zel" brings it back. With the tray host stopped (the watcher still
 listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
 With the main window hidden behind the icon, the panel's host or watcher going shows the window again
-promptly: Debian's host killed (its watcher tells nobody, only answers differently) within 1 s, also with
-an item lister still on the bus that read the icon once, the same with the watcher stopped first (it never answers again), Debian's watcher killed, stand-in watchers that
-say so by StatusNotifierHostUnregistered or by PropertiesChanged, a stand-in host that Debian's watcher
-counts by its unique name or by a name outside org.kde killed, and Debian's watcher and host killed with the
-watcher started again alone; a watcher killed and started again while its host stays (Debian's, which reads the icon again, or a stand-in that registers again) leaves the window
-hidden, and the icon's "Show zel" shows it. With Debian's watcher restarted alone while its host stays
-(registered with the old watcher only, it reads the icon again once the new one lists it), closing the
-main window hides it and the desktop goes on. The rest runs twice: with the test's own
+promptly: Debian's host killed (its watcher tells nobody, only answers differently) within 1 s, also with an
+item lister still on the bus that read the icon once, the same with the watcher stopped first (it never
+answers again), Debian's watcher killed, stand-in watchers that say so by StatusNotifierHostUnregistered or by
+PropertiesChanged, a stand-in host that Debian's watcher counts by its unique name or by a name outside
+org.kde killed, and Debian's watcher and host killed with the watcher started again alone; a watcher killed
+and started again while its host stays (Debian's, which reads the icon again, or a stand-in that registers
+again) leaves the window hidden, and the icon's "Show zel" shows it. With Debian's watcher restarted alone
+while its host stays (registered with the old watcher only, it reads the icon again once the new one lists
+it), closing the main window hides it and the desktop goes on.
+The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
