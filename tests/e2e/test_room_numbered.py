@@ -475,7 +475,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bin_dir")
     parser.add_argument("--room", choices=sorted(ROOMS), default="numbered")
-    parser.add_argument("--size", type=int, default=1500)
+    parser.add_argument("--size", type=int, default=2000)
     parser.add_argument("--seed", type=int, default=90)
     args = parser.parse_args()
     tool("WebKitWebDriver")
