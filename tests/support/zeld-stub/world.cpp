@@ -190,15 +190,27 @@ struct World::Access {
   // A room's messages: all of them, unless the room has a "head_size": then a
   // head holds the newest that many and older pages follow a cursor
   // ("before:" and the place of the oldest message already given, so that a
-  // cursor still holds after messages came or went). Each read carries the
-  // world's account instance and the mutation sequence it reflects.
+  // cursor still holds after messages came or went); with "numbered_pages" a
+  // head carries no cursor and older pages are asked by number. Each read
+  // carries the world's account instance and the mutation sequence it reflects.
   Reply messages_as(std::string_view key_of_list) {
     Value* found = room();
     if (!found) return not_found("room");
     Value record = sample(op);
     const RoomMessages& held = world.messages_[text_at(at(*found, "chat"), "id")];
     const std::size_t head_size = count_at(*found, "head_size");
-    if (head_size > 0) {
+    // A room with "numbered_pages" stands for a daemon that gives no cursors and numbers its pages instead.
+    const bool numbered = at(*found, "numbered_pages").is_bool() && at(*found, "numbered_pages").as_bool();
+    if (numbered && op.name == "room_messages") {
+      const Value& query = at(body, "query");
+      auto page = held.numbered_page(count_at(query, "page"), count_at(query, "page_size"));
+      put(record, "page", Value::unsigned_integer(page.page));
+      put(record, "total_pages", Value::unsigned_integer(page.total_pages));
+      put(record, "next_cursor", Value());
+      put(record, "has_more", Value::boolean(page.has_more));
+      put(record, "limit", Value::unsigned_integer(page.page_size));
+      put(record, std::string(key_of_list), Value::array(std::move(page.messages)));
+    } else if (head_size > 0) {
       std::optional<RoomMessages::Place> end;
       std::size_t size = head_size;
       const Value& query = at(body, "query");
@@ -208,7 +220,7 @@ struct World::Access {
       }
       RoomMessages::Slice slice = held.newest_before(end, size);
       put(record, "next_cursor",
-          slice.has_more
+          slice.has_more && !numbered
               ? Value::string(RoomMessages::cursor_before(RoomMessages::place_of(slice.messages.front())))
               : Value());
       put(record, "has_more", Value::boolean(slice.has_more));
