@@ -30,10 +30,10 @@
 //        a snapshot of any profile taken before it lists a mention in it (the
 //        page drops the room's mentions from every profile's Inbox);
 //      * a message the page holds no mention of (the snapshot does not list
-//        it, or it was removed since) that may mention the user: a text
-//        message holding a mention token ("@[[" id "]]"), live or put in place
-//        by an edit, its latest version only, kept until a removal, a version
-//        that mentions nobody or a room left ends it. The core does not know
+//        it, or it was removed or its room left since) that may mention the
+//        user: a text message holding a mention token ("@[[" id "]]"), live or
+//        put in place by an edit, its latest version only, until a removal, a
+//        version that mentions nobody or its room left. The core does not know
 //        the user: the page places it once it does (the user's own messages
 //        and those mentioning others stay out then). A message's content is
 //        not edited once delivered, so its latest version decides. At most
