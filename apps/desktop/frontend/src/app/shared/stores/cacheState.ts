@@ -34,6 +34,11 @@ export interface InboxState {
   acceptedQuestionRepliesRevision: number;
   pendingPermissions: { peer_key: string; record: unknown }[];
 }
+// A live message that may mention the user, in the room its mention is filed under.
+export interface UnplacedMention {
+  chat: string;
+  message: RoomMessage;
+}
 export type Health = { kind: string; runningVersion?: string };
 // The messages a room took live at its head while the window held it: how
 // many so far, and the newest of them (at most ARRIVALS_KEPT).
@@ -134,6 +139,10 @@ export function initialSlices() {
       // Per profile, the items the user handled here (decided, answered, dismissed)
       // whose end the daemon has not told yet: no view lists them meanwhile.
       inboxHandledByProfile: {} as Dict<string[]>,
+      // Per profile, the live messages that may mention the user, taken while
+      // the page did not know who the user is (at a page start): placed as
+      // mentions once it does (mentions.ts).
+      unplacedMentionsByProfile: {} as Dict<UnplacedMention[]>,
       inboxRevision: 0,
       notificationRevision: 0,
     },

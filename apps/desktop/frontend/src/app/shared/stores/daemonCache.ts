@@ -43,6 +43,7 @@ import {
   mentionResetPatch,
   mentionsWithoutChat,
   mentionUpsertPatch,
+  unplacedAfterSnapshot,
 } from "./mentions";
 import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
@@ -135,6 +136,7 @@ function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown
     inboxMentionSequenceById: sequenceById,
     inboxByProfile: { ...s.inboxByProfile, [profile]: inbox },
     ...handledAfterSnapshot(s, profile, inbox),
+    ...unplacedAfterSnapshot(s, profile),
   };
 }
 
