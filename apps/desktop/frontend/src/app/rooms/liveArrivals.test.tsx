@@ -2,12 +2,14 @@
 // live, each once, wherever they land in time, a burst in one saying; never a
 // row the list draws from what the room held or read.
 
-import { act, screen } from "@testing-library/react";
+import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { listenTo } from "../../test/sayings";
 import * as room from "../../test/roomView";
-import { applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
+import { applyDroppedEvents, applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
+import { ArrivalSpeech } from "./arrivalSpeech";
+import { RoomView } from "./RoomView";
 
 const msg = room.roomMessage;
 const page = (messages: unknown[], more: boolean) => ({
@@ -98,6 +100,35 @@ it("says neither the user's own message, nor one of another room, nor one the ro
   });
   await gathered();
   expect(heard).toEqual([]);
+});
+
+it("counts the messages a cut backlog dropped among the arrivals, each once", async () => {
+  await openRoom();
+  await act(async () => applyDroppedEvents([live(msg(201)), live(msg(60, { id: "m-early" })), live(msg(50))]));
+  await gathered();
+  expect(heard).toEqual(["2 new messages in Launch, the first from Builder: hello 201"]);
+});
+
+it("leaves a mention of the user to the window's Inbox announcements, where the window tells them apart", async () => {
+  const held = Array.from({ length: 10 }, (_, i) => msg(i));
+  const shell = room.roomDaemon([]);
+  shell.answer("room_message_snapshot", page(held, false));
+  shell.answer("refresh_room_messages", page(held, false));
+  let container: HTMLElement | null = null;
+  await act(async () => {
+    container = render(
+      <ArrivalSpeech mentionsApart>
+        <RoomView chat="r1" profile="default" />
+      </ArrivalSpeech>,
+    ).container;
+  });
+  await act(() => new Promise((r) => setTimeout(r, 20)));
+  expect(document.querySelector(".message-pane > [role=status]")).toBeNull();
+  listening = listenTo(container!.lastElementChild!);
+  heard = listening.heard;
+  await act(async () => applyEvents([live(msg(200, { content: "@[[me]] sign off?" })), live(msg(201))]));
+  await gathered();
+  expect(heard).toEqual(["New message from Builder: hello 201"]);
 });
 
 it("says what an agent's own chat on screen receives live, and nothing of its history", async () => {
