@@ -380,6 +380,8 @@ def reading_back(run, driver, reader, checks):
                  and all(within(i, "list item") is not None for i in boxes.values())
                  and all(("checked" in tree[boxes[t]]["states"]) == done for t, done in TASKS),
                  [[tree[i] for i in boxes.values()], [tree[j]["role"] for j in lists if j is not None]])
+    items = [tree[within(i, "list item")]["name"] for i in boxes.values() if within(i, "list item") is not None]
+    checks.check("each task's list item is named by its task once", sorted(items) == sorted(dict(TASKS)), items)
     tables = [i for i, n in enumerate(tree) if n["role"] == "table"]
     wrappers = [tree[j] for j in (i - 1 for i in tables) if j >= 0 and "focusable" in tree[j]["states"]]
     checks.check("a Markdown table's scrolling wrapper is named by its headers",
@@ -427,13 +429,25 @@ def reading_back(run, driver, reader, checks):
                  said is not None and said["text"].startswith("New message from Grace Hopper: The installer is signed")
                  and len(sayings) == 1, reader.events()[heard:])
     heard = len(reader.events())
-    post(run.sock, "/v1/stub/events", [live_message(2 + n, f"Burst message {n}") for n in range(3)])
-    said = reader.wait_event("3 new messages", heard, 20)
+    post(run.sock, "/v1/stub/events",
+         [stamped(1100 + n, LIVE_FROM - 72000 + n, f"Burst message {n}") for n in range(BURST)])
+    said = reader.wait_event("Burst message 0", heard, 20)
+    wait_until(lambda: told(reader.events()[heard:], LONG_TITLE) >= BURST, 15, step=0.1)
     quiet_after(reader, heard)
     sayings = {e["text"] for e in said_of_room(reader.events()[heard:])}
-    checks.check("a burst of three live messages is said once: how many, and the first",
-                 said is not None and "Burst message 0" in said["text"] and len(sayings) == 1,
-                 reader.events()[heard:])
+    counted = told(reader.events()[heard:], LONG_TITLE)
+    # What the page's event queue spreads over more than the gathering's moment is counted after it.
+    checks.check(f"a burst of {BURST} live messages is told from its first saying: how many, and the first whole; "
+                 f"each once ({counted} told)",
+                 said is not None and re.match(r"[0-9]+ new messages in Long reading, the first from Grace Hopper: "
+                                               r"Burst message 0", said["text"]) is not None
+                 and len(sayings) == 1 and counted == BURST,
+                 [e["text"] for e in arrival_sayings(reader.events()[heard:])])
+
+
+BURST = 30
+# Stamps after every message the long room holds.
+LIVE_FROM = 1798704000  # 2026-12-31T08:00:00Z
 
 
 # A screen reader's pace, and the half of it the window's sayings of arrivals may take at most, leaving the
@@ -485,19 +499,18 @@ def stamped(n, at, content, mid=None):
     return {"peer": "human/work", "kind": {"kind": "room_message", "chat_id": LONG_ROOM, "message": m}}
 
 
-# Stamps after every message the long room holds.
-LIVE_FROM = 1798704000  # 2026-12-31T08:00:00Z
+
 
 
 def arrivals_counted(run, reader, checks):
-    """Each message that arrives live in the room on screen is told once, wherever it lands in time: counted
-    against what arrived, no allowance. Then a steady 5 a second for 20 s is told within what a reader can say."""
+    """Each message that arrives live in the room on screen is told once, wherever it lands in time (a burst:
+    reading_back): counted against what arrived, no allowance. Then a steady 5 a second for 20 s is told within
+    what a reader can say."""
     cases = (
         ("two of the same second, the lower id second",
          [stamped(0, LIVE_FROM, "Same second, posted first", "ml-5000b"),
           stamped(0, LIVE_FROM, "Same second, posted second", "ml-5000a")]),
         ("one stamped 5 s before the newest", [stamped(5001, LIVE_FROM - 5, "Stamped five seconds early")]),
-        ("a burst of 30", [stamped(5100 + i, LIVE_FROM + 60 + i, f"Thirty at once, number {i}") for i in range(30)]),
     )
     for name, events in cases:
         heard = len(reader.events())
@@ -535,7 +548,7 @@ def arrivals_counted(run, reader, checks):
     heard = len(reader.events())
     post(run.sock, "/v1/stub/event", stamped(5400, LIVE_FROM + 300, "@[[u-ada]] please sign off the notes"))
     said = reader.wait_event("please sign off the notes", heard, 20)
-    time.sleep(3)
+    time.sleep(2)
     mentions = [e["text"] for e in reader.events()[heard:] if "please sign off the notes" in e["text"]]
     checks.check("a mention arriving in the room on screen is said once, as a mention",
                  said is not None and len(mentions) == 1
@@ -620,7 +633,7 @@ def page_start_after_crash(run, driver, reader, checks, bin_dir):
     checks.check("before the crash, the ask is told, the Inbox counts it and the update notice shows",
                  said is not None and badge and shown, [badge, shown, reader.events()[heard:]])
     unread = int(badge.split()[0]) if badge else 0
-    time.sleep(1)  # what the page writes as it tells is written
+    time.sleep(0.5)  # what the page writes as it tells is written
 
     pid = desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config)
     heard = len(reader.events())
@@ -631,7 +644,7 @@ def page_start_after_crash(run, driver, reader, checks, bin_dir):
     post(run.sock, "/v1/stub/event", room_ask("perm-gap", GAP_ASK, 1797584800))
     notice = reader.wait_event(RELOADED, heard, 60, reading=True)
     gap = reader.wait_event(f"asks to run {GAP_ASK}", heard, 30, reading=True)
-    time.sleep(6)  # the page has caught up with what it read, and told what it would
+    time.sleep(4)  # the page has caught up with what it read, and told what it would
     after = reader.events()[heard:]
     said = [e["text"] for e in after if e["text"]]
     tree = reader.tree(fresh=True)["nodes"]

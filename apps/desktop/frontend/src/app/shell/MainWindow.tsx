@@ -141,8 +141,15 @@ function BadgeAnnouncer({
     if (fresh.length) keepTold({ profile, items: [...t.heard.seen] });
     waiting.current.push(...fresh.map((it) => it.id));
     if (agentsKnown) gathered.add(waiting.current.splice(0));
-    if (!caughtUp) return;
     const known = { inbox, contacts };
+    // A count first known is what the window starts with (at launch its first reading, after a crash what
+    // the page before told); it changes from there once the window has caught up.
+    const start = { inbox: t.counts.inbox ?? inbox, contacts: t.counts.contacts ?? contacts };
+    if (start.inbox !== t.counts.inbox || start.contacts !== t.counts.contacts) {
+      t.counts = start;
+      keepTold({ profile, ...start });
+    }
+    if (!caughtUp) return;
     // While items wait or gather, the Inbox count is said with them.
     const withItems = waiting.current.length > 0 || gathered.gathering();
     say(badgeAnnouncement(withItems ? { ...t.counts, inbox } : t.counts, known));

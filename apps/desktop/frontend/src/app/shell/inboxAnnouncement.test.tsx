@@ -166,6 +166,16 @@ describe("a page that starts", () => {
     expect(heard).toEqual(["Permission: Builder asks to run rm -rf x. Inbox: 2 unread"]);
   });
 
+  it("tells what arrives while it catches up, and the count that moved, once it has", async () => {
+    await start(() => {});
+    await act(async () => snapshot([pendingAsk("p-ls", "ls", 1)]));
+    await act(async () => asked(pendingAsk("p-rm", "rm -rf x", 2)));
+    await gathered();
+    await act(() => new Promise((r) => setTimeout(r, SETTLE_MS + 100)));
+    expect(heard.filter((h) => h.includes("Permission: Builder asks to run rm -rf x"))).toHaveLength(1);
+    expect(heard.join(" ").match(/Inbox: [0-9]+ unread/g)).toEqual(["Inbox: 2 unread"]);
+  });
+
   it("after its page's crash tells only what came while no page listened, each ask by its agent", async () => {
     // The page before: its inbox, and one ask told live.
     await start();
