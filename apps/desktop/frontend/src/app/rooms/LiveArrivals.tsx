@@ -1,21 +1,25 @@
-// Messages that arrive live at the head of the room on screen, said once in a
-// polite region of their own (the list itself stays silent: it draws old rows
-// whenever the reader scrolls). Nothing the room held when it came on screen
-// is said, nor the user's own sends.
+// Messages that arrive live in the room on screen, each told once (the list
+// itself stays silent: it draws old rows whenever the reader scrolls), in the
+// window's voice for arrivals when it has one, else in a region of its own.
+// Nothing the room held when it came on screen is told, nor the user's own
+// sends.
 
-import { useEffect, useRef } from "react";
+import { useContext, useEffect, useRef } from "react";
 import type { RoomMessage } from "../../bindings";
 import { useStore } from "../../store";
 import { plainPreview } from "../shared/markdown/Markdown";
 import { displayText, messageGist, messageType, systemInfo, TYPE_LABELS } from "../shared/rooms/messageText";
+import { mentionsUser } from "../shared/stores/mentions";
 import { arrivalsSince } from "../shared/stores/roomArrivals";
 import { messagesCache } from "../shared/stores/roomMessages";
-import { Sayings, useGathered, useSaying } from "../shared/ui/Sayings";
-import { arrivalsSaying, type Arrival } from "./arrivalAnnouncement";
+import { useRoomTitles } from "../shared/stores/roomTitles";
+import { Sayings } from "../shared/ui/Sayings";
+import type { Arrival } from "./arrivalAnnouncement";
+import { SpeakerContext, useSpeaker } from "./arrivalSpeech";
 
 const GIST_WORDS = 12;
-// Ids said, at most: enough to say none twice while it can still come.
-const TOLD_KEPT = 500;
+// Ids told, at most: enough to tell none twice while it can still come.
+const TOLD_KEPT = 2000;
 
 function arrival(m: RoomMessage, sender: string): Arrival {
   const system = systemInfo(m);
@@ -30,17 +34,22 @@ function arrival(m: RoomMessage, sender: string): Arrival {
 
 export function LiveArrivals({
   chat,
+  self,
   isNews,
   senderOf,
 }: {
   chat: string;
+  // The user's id: a mention of them may be told apart.
+  self: string;
   // Whether a message is one to say: it passes the list's filter and is not the user's own.
   isNews: (m: RoomMessage) => boolean;
   senderOf: (m: RoomMessage) => string;
 }) {
   const arrivals = useStore(messagesCache, (s) => s.roomArrivalsByChat[chat]);
-  const [said, say] = useSaying();
-  const gathered = useGathered<Arrival>((items) => say(arrivalsSaying(items)));
+  const windowSpeaker = useContext(SpeakerContext);
+  const [said, ownSpeaker] = useSpeaker(false);
+  const speaker = windowSpeaker ?? ownSpeaker;
+  const title = useRoomTitles()(chat);
   const heard = useRef<number | null>(null);
   const told = useRef(new Set<string>());
   useEffect(() => {
@@ -61,7 +70,12 @@ export function LiveArrivals({
       if (told.current.size <= TOLD_KEPT) break;
       told.current.delete(id);
     }
-    gathered.add(fresh.filter(isNews).map((m) => arrival(m, senderOf(m))));
-  }, [arrivals, gathered, isNews, senderOf]);
-  return <Sayings said={said} />;
+    const news = fresh.filter((m) => isNews(m) && !(speaker.mentionsApart && self && mentionsUser(m, self)));
+    speaker.hear(
+      chat,
+      title,
+      news.map((m) => arrival(m, senderOf(m))),
+    );
+  }, [arrivals, chat, isNews, self, senderOf, speaker, title]);
+  return windowSpeaker ? null : <Sayings said={said} />;
 }

@@ -3,6 +3,7 @@
 // news; what arrives after it is, asks that came before it included.
 
 import type { InboxItem } from "../shared/inbox/inboxItems";
+import { saidTogether } from "../shared/ui/saidTogether";
 
 export function itemSaying(item: InboxItem): string {
   switch (item.kind) {
@@ -26,9 +27,11 @@ export const ITEMS_SAID = 3;
 export function newItemsSaying(items: InboxItem[]): string | null {
   if (!items.length) return null;
   if (items.length === 1) return itemSaying(items[0]);
-  const said = items.slice(0, ITEMS_SAID).map(itemSaying).join(". ");
   const more = items.length - ITEMS_SAID;
-  return `${items.length} new items: ${said}${more > 0 ? `. And ${more} more` : ""}`;
+  return `${items.length} new items: ${saidTogether([
+    ...items.slice(0, ITEMS_SAID).map(itemSaying),
+    more > 0 ? `And ${more} more` : null,
+  ])}`;
 }
 
 // The items one profile's inbox has shown: `settled` once its first snapshot
@@ -39,6 +42,8 @@ export interface Heard {
 }
 
 export const nothingHeard = (): Heard => ({ seen: new Set(), settled: false });
+// What a page heard before it: its items are no news, and nothing waits for a first snapshot.
+export const heardBefore = (ids: readonly string[]): Heard => ({ seen: new Set(ids), settled: true });
 
 // The items to tell of now, oldest first; `heard` takes them in.
 export function newlyHeard(heard: Heard, items: InboxItem[], snapshotted: boolean): InboxItem[] {

@@ -232,7 +232,8 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   api
     .connectionStatus()
     .then(setConn, () => {})
-    .finally(() => void refresh("startup"));
+    // Read what the page shows, after the account state the core hands a page that starts: caught up.
+    .finally(() => void refresh("startup").then(noteStreamCaughtUp));
 
   // The main window re-reads the room directory when inbox attention changes.
   let inboxRevision = inboxCache.get().inboxRevision;

@@ -133,6 +133,8 @@ export function initialSlices() {
     // Each account's attention inbox.
     inbox: {
       inboxByProfile: {} as Dict<InboxState>,
+      // The profiles whose inbox came from a snapshot of the daemon (else from live events alone).
+      inboxSnapshottedByProfile: {} as Dict<boolean>,
       // Mentions of the signed-in user per chat, and the mutation sequence each came under.
       inboxMentionsByChat: {} as Dict<RoomMessage[]>,
       inboxMentionSequenceById: {} as Dict<number>,
