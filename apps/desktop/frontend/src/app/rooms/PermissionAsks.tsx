@@ -117,6 +117,31 @@ export function PermissionAsks({ chat }: { chat: string }) {
     const t = setTimeout(closeUp, Math.max(0, Math.min(...decided.map((d) => d.until)) - now()));
     return () => clearTimeout(t);
   }, [decided, closeUp]);
+  // Where the pointer goes is watched on the whole page: the panel hears no leaving once the button
+  // under the pointer has given way to the words (its boundary events went with the button).
+  useEffect(() => {
+    const off = () => {
+      if (!aimed.current) return;
+      aimed.current = false;
+      closeUp();
+    };
+    const moved = (e: PointerEvent) => {
+      const r = panel.current?.getBoundingClientRect();
+      const over = !!r && e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom;
+      if (over) aimed.current = true;
+      else off();
+    };
+    // Off the page altogether: out of the window, or the window left.
+    const root = document.documentElement;
+    document.addEventListener("pointermove", moved, { capture: true, passive: true });
+    root.addEventListener("pointerleave", off);
+    window.addEventListener("blur", off);
+    return () => {
+      document.removeEventListener("pointermove", moved, { capture: true });
+      root.removeEventListener("pointerleave", off);
+      window.removeEventListener("blur", off);
+    };
+  }, [closeUp]);
 
   useLayoutEffect(() => {
     const wanted = refocus.current;
@@ -168,11 +193,6 @@ export function PermissionAsks({ chat }: { chat: string }) {
         if (!e.currentTarget.contains(e.relatedTarget as Node | null)) setHoldsFocus(false);
       }}
       onPointerEnter={() => (aimed.current = true)}
-      onPointerMove={() => (aimed.current = true)}
-      onPointerLeave={() => {
-        aimed.current = false;
-        closeUp();
-      }}
     >
       <h3 className="asks-head" id={heading}>
         Permission requests

@@ -978,7 +978,8 @@ describe("the room's permission requests", () => {
     fireEvent.pointerEnter(panel());
     await wait(NOTICE_MS * 2);
     expect(said()).toEqual(["", "Allowed once: ls -la build/"]);
-    fireEvent.pointerLeave(panel());
+    // The pointer goes elsewhere on the page (the panel hears nothing of it: its button under the pointer went).
+    fireEvent.pointerMove(document.body, { clientX: 500, clientY: 500 });
     await wait(0);
     expect(said()).toEqual([""]);
     // The ask the daemon reports resolved stays gone.
