@@ -134,6 +134,23 @@ describe("a decision button", () => {
     expect(decided).toEqual(["ask-1"]);
   });
 
+  // The last fraction of an eased scroll: too small a move for the layout's reports, it turns the rounded place.
+  it("waits again from a move the layout does not report, found as its wait ends", async () => {
+    let top = 200.4;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(
+      () => ({ left: 560, top, width: 106, height: 32 }) as DOMRect,
+    );
+    render(show("ask-1"));
+    await wait(300);
+    top = 200.5;
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBeNull();
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+  });
+
   // Seen by the layout's own reports, not by the press: armed a full wait after the change.
   it.each([
     ["moves it sideways", { left: 600 }],

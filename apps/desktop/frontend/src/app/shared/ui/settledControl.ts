@@ -125,17 +125,27 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
     live.current.ignored = ignored;
   });
 
-  // The pointer's wait starts again, from where the control stands now.
+  // The pointer's wait starts again, from where the control stands now. It
+  // ends only where it began: a move too small for the observers to tell of
+  // (the last fraction of an eased scroll) is found as it ends, and the wait
+  // starts again from there.
   const waitHere = useCallback(() => {
     const s = live.current;
     clearTimeout(s.timer);
     s.settledFor = null;
     s.place = placeOf(ref.current);
     const waitedFor = s.subject;
-    s.timer = setTimeout(() => {
+    const arm = () => {
+      const here = placeOf(ref.current);
+      if (here !== s.place) {
+        s.place = here;
+        s.timer = setTimeout(arm, SETTLE_MS);
+        return;
+      }
       s.settledFor = waitedFor;
       setSettledFor(waitedFor);
-    }, SETTLE_MS);
+    };
+    s.timer = setTimeout(arm, SETTLE_MS);
   }, []);
   // Both waits start again: the item is new, or the user pressed.
   const wait = useCallback(() => {
