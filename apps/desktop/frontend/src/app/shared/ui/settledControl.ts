@@ -33,6 +33,9 @@ const SHOWN_STEPS = Array.from({ length: 101 }, (_, i) => i / 100);
 // (a scroll, an item above that grew or went), a resize observer a change of
 // its size, and a resize of the window (which moves the root with it) is
 // listened to. Each report the control answers by watching its new place.
+// A control its list has scrolled out of sight shows nothing at its place
+// wherever it goes, so how much of it is in sight at all is watched too: it
+// tells when the control is scrolled back into view.
 function watchPlace(el: HTMLElement, moved: () => void): () => void {
   let shown: IntersectionObserver | undefined;
   let watchedAt = "";
@@ -61,10 +64,21 @@ function watchPlace(el: HTMLElement, moved: () => void): () => void {
   };
   const sized = new ResizeObserver(changed);
   sized.observe(el);
+  let inSight: number | undefined;
+  const sight = new IntersectionObserver(
+    ([entry]) => {
+      const was = inSight;
+      inSight = entry.intersectionRatio;
+      if (was !== undefined && was !== inSight) changed();
+    },
+    { threshold: SHOWN_STEPS },
+  );
+  sight.observe(el);
   window.addEventListener("resize", changed);
   watch();
   return () => {
     shown?.disconnect();
+    sight.disconnect();
     sized.disconnect();
     window.removeEventListener("resize", changed);
   };
