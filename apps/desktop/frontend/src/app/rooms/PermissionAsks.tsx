@@ -10,7 +10,7 @@
 // focus goes on from the ask after the decided one, or from the panel once
 // none is left, never from the page's top.
 
-import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { useStore } from "../../store";
 import type { RuntimePermissionRecord } from "../../bindings";
 import { accountCache } from "../shared/stores/accountCache";
@@ -87,7 +87,6 @@ export function PermissionAsks({ chat }: { chat: string }) {
   // The panel stays while it holds the focus, so that the focus it took has somewhere to be.
   const [holdsFocus, setHoldsFocus] = useState(false);
   const panel = useRef<HTMLDivElement>(null);
-  const heading = useId();
   // The pointer is over the panel: the list does not close up under it.
   const aimed = useRef(false);
   // The ask decided here and where it stood among the asks: once it is gone, the focus goes to the ask now there.
@@ -194,7 +193,7 @@ export function PermissionAsks({ chat }: { chat: string }) {
       }}
       onPointerEnter={() => (aimed.current = true)}
     >
-      <h3 className="asks-head" id={heading}>
+      <h3 className="asks-head">
         Permission requests
         {asks.length > 0 && <span className="pill asks-count">{asks.length}</span>}
       </h3>
