@@ -4,8 +4,8 @@
 //
 // Nothing a user may be aiming at moves under them. The asks stand oldest
 // first, so that a new one comes at the end. A decided ask leaves its row to
-// the words of what came of it (said there, in the row's own live region),
-// and the list closes up once those words had their while and the pointer is
+// the words of what came of it (said once by the panel's live region), and
+// the list closes up once those words had their while and the pointer is
 // off the panel; a key goes to the focused control wherever it stands. The
 // focus goes on from the ask after the decided one, or from the panel once
 // none is left, never from the page's top.
@@ -30,6 +30,7 @@ import {
   UNEXPECTED_MS,
   type Outcome,
 } from "../shared/inbox/decisionNotice";
+import { DecisionWords, useDecisionNotice } from "../shared/inbox/DecisionWords";
 import { sendDecision } from "../shared/inbox/permissionDecision";
 import { DecisionButton } from "../shared/ui/DecisionButton";
 
@@ -84,6 +85,8 @@ export function PermissionAsks({ chat }: { chat: string }) {
   }, [agents, online]);
   const [error, setError] = useState<string | null>(null);
   const [decided, setDecided] = useState<Decided[]>([]);
+  // The words of the last decision, for a screen reader (the row shows them to the eye).
+  const [said, setSaid] = useDecisionNotice();
   // The panel stays while it holds the focus, so that the focus it took has somewhere to be.
   const [holdsFocus, setHoldsFocus] = useState(false);
   const panel = useRef<HTMLDivElement>(null);
@@ -170,12 +173,18 @@ export function PermissionAsks({ chat }: { chat: string }) {
       height: row?.getBoundingClientRect().height ?? 0,
     };
     setDecided((list) => [...list.filter((d) => d.key !== key), words]);
+    setSaid({ text: words.text });
     refocus.current = { key, at };
     handleInboxItem(profile, key);
     const answer = await sendDecision(ask.peer, request.id, outcome);
     if (answer.taken) return;
-    if (answer.gone) return settle(key, { text: askGoneNotice(request), until: now() + UNEXPECTED_MS });
+    if (answer.gone) {
+      const text = askGoneNotice(request);
+      setSaid({ text, ms: UNEXPECTED_MS });
+      return settle(key, { text, until: now() + UNEXPECTED_MS });
+    }
     settle(key, null);
+    setSaid(null);
     restoreInboxItem(profile, key);
     setError(answer.text);
   };
@@ -204,7 +213,7 @@ export function PermissionAsks({ chat }: { chat: string }) {
           const { request } = row.record;
           const asking = `${agentLabel(peers, row.peer)} asks to run ${askSubject(request)}`;
           const at = asks.findIndex((a) => keyOf(a) === key);
-          // One element a row, decided or not, so that its live region is there before its words come.
+          // One element a row, decided or not: the words take the ask's own row.
           return (
             <div
               className={done ? "ask decided" : "ask"}
@@ -215,6 +224,8 @@ export function PermissionAsks({ chat }: { chat: string }) {
               style={done?.height ? { minHeight: done.height } : undefined}
               // A press on the words (the second of a double click) takes nothing: no focus, no selection.
               onMouseDown={done ? (e) => e.preventDefault() : undefined}
+              // The panel's live region says them; read here too, they would be said twice.
+              aria-hidden={done ? true : undefined}
             >
               {!done && (
                 <span className="row-main">
@@ -239,19 +250,13 @@ export function PermissionAsks({ chat }: { chat: string }) {
                   ))}
                 </span>
               )}
-              <div className="ask-said" role="status">
-                {done && <p>{done.text}</p>}
-              </div>
+              {done && <p className="ask-said">{done.text}</p>}
             </div>
           );
         })}
         {!rows.length && !error && <p className="muted">No permission requests.</p>}
       </div>
-      {error && (
-        <p className="alert" role="alert">
-          {error}
-        </p>
-      )}
+      <DecisionWords notice={said} error={error} className="sr-only" />
     </div>
   );
 }

@@ -942,8 +942,10 @@ describe("the room's permission requests", () => {
   }
   const panel = () => screen.getByRole("region", { name: "Permission requests" });
   const rows = () => [...panel().querySelectorAll<HTMLElement>(".asks-list > .ask")];
-  // What each row's own live region says, in the order the rows stand.
-  const said = () => rows().map((r) => r.querySelector("[role=status]")?.textContent ?? null);
+  // What each row shows of a decision, in the order the rows stand ("" for an ask still waiting).
+  const said = () => rows().map((r) => r.querySelector(".ask-said")?.textContent ?? "");
+  // What the panel's live region says (each decision button has one for its refusals).
+  const heard = () => panel().querySelector(":scope > [role=status]")?.textContent;
   const press = (name: string) => act(async () => void fireEvent.click(screen.getByRole("button", { name })));
 
   it("heads the asks with their count, names the agent as everywhere, and each button by what it decides", async () => {
@@ -969,6 +971,9 @@ describe("the room's permission requests", () => {
     await press("Approve: Builder asks to run ls -la build/");
     // The words take the ask's row; its buttons go; the keyboard goes on from the ask that is left.
     expect(said()).toEqual(["", "Allowed once: ls -la build/"]);
+    // Said once, by the panel: the row's words are hidden from a screen reader.
+    expect(heard()).toBe("Allowed once: ls -la build/");
+    expect(rows()[1].getAttribute("aria-hidden")).toBe("true");
     expect(within(panel()).queryAllByRole("button")).toHaveLength(2);
     expect(document.activeElement).toBe(screen.getByRole("group", { name: "Builder asks to run rm -rf ~/src" }));
     expect(within(panel()).getByRole("heading").textContent).toBe("Permission requests1");
@@ -995,6 +1000,7 @@ describe("the room's permission requests", () => {
     await wait(SETTLE_MS);
     await press("Deny: Builder asks to run rm -rf ~/src");
     expect(said()).toEqual(["Denied: rm -rf ~/src"]);
+    expect(heard()).toBe("Denied: rm -rf ~/src");
     expect(document.activeElement).toBe(panel());
     // With none left and the pointer elsewhere, the words go after their while; the panel stays while it
     // holds the focus, and says so.
