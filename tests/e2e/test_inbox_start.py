@@ -12,7 +12,8 @@ WebDriver (a driver's session ends with the page process it drove), the desktop 
 message that mentions the user came live, and another comes as soon as its event stream opens: the Inbox
 lists both with the rest. The window's WebKit web process is killed: the page loaded again shows the
 same, read through AT-SPI as a screen reader reads it; and again after two more kills put up the window's own
-page and its Reload is pressed; and still after a decision made elsewhere sends the daemon's inbox again.
+page and its Reload is pressed, which opens the page where it was (the Inbox), as a crash reload does; and
+still after a decision made elsewhere sends the daemon's inbox again.
 Every check prints one line; the exit code is the number of failed checks.
 """
 
@@ -297,6 +298,10 @@ def after_reloads(bin_dir, checks):
 
         kill_and_read(1)
         time.sleep(2)
+        # On the Inbox when the page dies again: each reload opens there again.
+        pressed = reader.press("Inbox")
+        held, last = window.until(True, PATIENCE_S)
+        checks.check("the Inbox is open before the next deaths", pressed["done"] and held, pressed)
         # Two more deaths within the minute: the window's own page, whose Reload loads the page again.
         before = web_processes(desktop.pid)
         for web in before:
@@ -318,6 +323,11 @@ def after_reloads(bin_dir, checks):
             checks.check("Reload on the window's own page loads the page again", back, log_text(log)[-1000:])
         finally:
             x.close_display()
+        # Where the user was, as a crash reload opens: the Inbox's rows, read with no press.
+        held, last = window.until(True, PATIENCE_S)
+        checks.check("after the error page's Reload the page opens where it was, on the Inbox", held,
+                     [last["badge"], last["said"][:40]])
+        reader.press("Home")
         check_page("after the error page's Reload")
 
         # A decision made elsewhere (another client of the daemon): the daemon announces it and sends its inbox

@@ -284,7 +284,8 @@ def room_decisions(run, driver, reader, checks):
     rows = "return [...document.querySelectorAll('[aria-label=\"Permission requests\"] .ask')].map((r) => r.getAttribute('aria-label'))"
     shown = waited(driver, rows.replace("return ", "const a = ") + "; return a.length === 3 && a", PATIENCE_S)
     who = "Claude (desktop) asks to run "
-    order = ["git push origin launch", "npm publish --tag launch", ASK_COMMAND]
+    # Oldest first: an ask that comes later goes below the others.
+    order = [ASK_COMMAND, "npm publish --tag launch", "git push origin launch"]
     checks.check("the room lists its three asks, each named by who asks to run what",
                  shown == [who + a for a in order], [shown, driver.execute(rows)])
     wanted = [f"{verb}: {who}{a}" for a in order for verb in ("Approve", "Deny")]

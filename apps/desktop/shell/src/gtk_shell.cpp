@@ -241,11 +241,12 @@ struct Callbacks {
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    if (event == WEBKIT_LOAD_FINISHED && window->told_of_crash) {
-      // The page after the crash has its notice; a later load is an ordinary one.
-      window->told_of_crash = false;
+    if (event == WEBKIT_LOAD_FINISHED && window->loading != PageStart::Launch) {
+      // The page after the reload has its place and its notice; a later load is an ordinary one.
+      window->loading = PageStart::Launch;
       static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
-          ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label, false);
+          ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label,
+                           PageStart::Launch);
     }
     if (event != WEBKIT_LOAD_COMMITTED) return;
     static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->forget_page(*window);
@@ -323,7 +324,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message),
                    window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
-  install_bridge(content, settings.label, false);
+  install_bridge(content, settings.label, PageStart::Launch);
 
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                               "user-content-manager", content, "is-controlled-by-automation",
@@ -376,14 +377,13 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   return windows_.back().get();
 }
 
-void GtkShell::install_bridge(WebKitUserContentManager* content, const std::string& label,
-                              bool reloaded_after_crash) {
+void GtkShell::install_bridge(WebKitUserContentManager* content, const std::string& label, PageStart start) {
   const gchar* app_pages[] = {"zel://localhost/*", nullptr};
   std::vector<std::string> frame_allowed;
   if (context_.isolation_table)
     if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
       frame_allowed = frame_allow_list(*hook);
-  auto source = bridge_script(label, context_.isolation.origin(), frame_allowed, reloaded_after_crash);
+  auto source = bridge_script(label, context_.isolation.origin(), frame_allowed, start);
   auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
   webkit_user_content_manager_remove_all_scripts(content);
@@ -434,8 +434,8 @@ void GtkShell::page_process_died(Window& window, WebKitWebProcessTerminationReas
   }
   log_warn(kTarget, "the window's page process ended: loading the page again",
            {{"window", window.label}, {"reason", std::string(termination_reason(reason))}});
-  window.told_of_crash = true;
-  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, true);
+  window.loading = PageStart::CrashReload;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, PageStart::CrashReload);
   webkit_web_view_reload(window.view);
 }
 
@@ -485,8 +485,10 @@ void GtkShell::leave_error_page(Window& window) {
   g_object_unref(window.view);
   gtk_widget_show(GTK_WIDGET(window.view));
   window.crashes.start_over();
-  window.told_of_crash = false;
-  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, false);
+  // The user asked for the page again: it opens where it was, as after a crash reload.
+  window.loading = PageStart::ErrorPageReload;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label,
+                 PageStart::ErrorPageReload);
   webkit_web_view_reload(window.view);
 }
 

@@ -2,6 +2,7 @@
 // Internal to the shell: the GTK/WebKit application object shared by the
 // window code and the shell commands.
 
+#include "bridge_script.hpp"
 #include "event_outbox.hpp"
 #include "hand_over_wait.hpp"
 #include "held_replies.hpp"
@@ -38,7 +39,7 @@ struct Window {
   std::map<std::uint32_t, std::string> listeners; // handler id -> event name
   EventOutbox events;                             // what the page has yet to hear
   PageCrashes crashes;                            // when its page process died of late
-  bool told_of_crash = false;                     // the page loading now is the reload after one
+  PageStart loading = PageStart::Launch;          // how the page loading now came to load
   HandOverWait hand_over;                         // what the core kept for the page, on its way
   GtkWidget* error_page = nullptr;                // shown in the view's place after a crash loop
 };
@@ -160,7 +161,7 @@ private:
   bool shortcut(Window& window, const GdkEventKey& key);
   void set_zoom(double level);
   // The page bridge as the window's pages get it from now on.
-  void install_bridge(WebKitUserContentManager* content, const std::string& label, bool reloaded_after_crash);
+  void install_bridge(WebKitUserContentManager* content, const std::string& label, PageStart start);
   // The window's page process is gone: load the page again, or after a
   // crash loop show the window's error page (Reload, Quit).
   void page_process_died(Window& window, WebKitWebProcessTerminationReason reason);
