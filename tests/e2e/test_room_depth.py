@@ -7,30 +7,34 @@
     one-second restart of the daemon;
   - floods: three rooms flooded one after another, each while open, a click taken on the
     room's title every half second meanwhile: the clicks are answered within 0.5 s at the 95th
-    percentile, and the tree's own memory a while after the third flood is at most 60 MiB above
-    what it was after the second;
-  - memory given back: the desktop's process tree (the desktop and WebKit's web and network
-    processes) is measured at idle, after the window opened; within two minutes after each long
-    room was read down and left for another room, and after the floods ended, its own memory
-    (anonymous and shared pages: the Pss of the libraries' pages moves with whatever else on the
-    machine maps them) comes back within 100 MiB of that. Under a sanitizer the desktop process
-    keeps what it frees a while (AddressSanitizer's quarantine): then the web and network
-    processes are judged.
-    What a read or a flood left behind is garbage of the page's script heap until its engine runs a
-    full collection, on its own schedule (seconds to minutes on an idle page): a short run prints
-    these figures 10 s on and judges them only with --full. The clicks are judged once MIN_CLICKS
-    were taken (the p95 of a few is only the slowest one).
+    percentile;
+  - memory: the desktop's process tree (the desktop and WebKit's web and network processes) is
+    measured at idle, after the window opened, then read every second during each long read and
+    each flood, and 10, 60 and 120 s after each ended (the read left for another room, the flooded
+    room open at its head). Each case prints the tree's and the web process's Pss at its peak and
+    at each of those points beside the idle figure, and what the page holds then (its census: the
+    store's fields, each room model's parts, the intake queue, the drawn rows and the DOM). At
+    every moment of a flood the tree's own memory (anonymous and shared pages: the Pss of the
+    libraries' pages moves with whatever else on the machine maps them) stays within 400 MiB of
+    idle; two minutes after each read and after the floods it is back within 100 MiB of idle, and
+    each flooded room leaves it at most 60 MiB above the one before. Under a sanitizer the
+    desktop process keeps what it frees a while (AddressSanitizer's quarantine): then the web and
+    network processes are judged.
+    A short run follows each case 10 s only: it prints what is given back and judges only the
+    peaks and the third room against the second. The clicks are judged once MIN_CLICKS were taken
+    (the p95 of a few is only the slowest one).
     The page is painted as the desktop paints its users' windows, without compositing
     (--composited keeps WebDriver's composited page).
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
-        [--settle-s S] [--composited]
+        [--after-s S] [--composited]
 
 The short form (for every test run) reads a room of 5,000 from its first message and floods for
-3 s each, measuring 10 s after each flood. --full reads rooms of 30,000 and 200,000 from 20,000 and
-50,000 back and floods for three minutes each, measuring a minute after each flood (about an
-hour). The stand-in makes the long rooms by count (its fixture's "generated_messages"). Every
-check prints one line, with the load average; the exit code is the number of failed checks.
+3 s each at 1,000 a second, following each case 10 s. --full reads rooms of 30,000 and 200,000
+from 20,000 and 50,000 back and floods for five minutes each at 4,500 a second (what three agents
+at once send at the stand-in's pace), following each case two minutes (about an hour). The
+stand-in makes the long rooms by count (its fixture's "generated_messages"). Every check prints
+one line, with the load average; the exit code is the number of failed checks.
 """
 
 import argparse

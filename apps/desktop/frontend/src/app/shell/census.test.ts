@@ -54,7 +54,12 @@ function flooded(count: number): CacheState {
     const batch = Array.from({ length: BATCH }, (_, i): RoomInput => ({ kind: "message", message: msg(from + i) }));
     if ((from / BATCH) % 7 === 3) {
       // The page fell behind: the queue was cut, a gap in its place and the head read again.
-      step([{ kind: "gap" }, { kind: "ask", id: `h${from}` }, ...batch, head(from + BATCH - 100, from + BATCH, `h${from}`)]);
+      step([
+        { kind: "gap" },
+        { kind: "ask", id: `h${from}` },
+        ...batch,
+        head(from + BATCH - 100, from + BATCH, `h${from}`),
+      ]);
     } else step(batch);
   }
   return s;
