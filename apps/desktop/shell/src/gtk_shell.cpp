@@ -11,6 +11,7 @@
 #include "zel/desktop/core/navigation.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
+#include "zel/platform/free_memory.hpp"
 
 #include <glib-unix.h>
 
@@ -279,6 +280,35 @@ struct Callbacks {
   }
 };
 
+// What the page's process holds is given back by the engine once its own
+// watch sees the process pass a threshold: a collection of the script heap
+// and the caches, and the allocators' free pages. Its own thresholds are a
+// third and a half of 3 GiB: after a flood of events a page went on holding
+// the hundreds of MiB of script garbage and free pages the flood had left
+// until it passed 1 GiB. Here the watch looks every ten seconds and starts
+// giving back above what a page holds with every kept room's window full
+// (kPageRelease), and more urgently (its compiled code too) well above it.
+// It never ends the process.
+namespace {
+constexpr unsigned kPageMemoryLimitMiB = 320;
+constexpr double kPageRelease = 0.4;    // 128 MiB
+constexpr double kPageReleaseAll = 0.6; // 192 MiB
+constexpr double kPageWatchSeconds = 10;
+
+WebKitWebContext* page_process_context() {
+  auto* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kPageMemoryLimitMiB);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kPageRelease);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, kPageReleaseAll);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kPageWatchSeconds);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
+  return context;
+}
+} // namespace
+
 GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options)
     : context_(std::move(context)), core_(core), options_(std::move(options)),
       opener_(context_.isolation.key), held_replies_(random_nonce) {}
@@ -288,10 +318,11 @@ GtkShell::~GtkShell() {
     if (window->error_page) g_object_unref(window->view); // held out of its window
     if (window->gtk) gtk_widget_destroy(window->gtk);
   }
+  if (web_context_) g_object_unref(web_context_);
 }
 
 bool GtkShell::start() {
-  web_context_ = webkit_web_context_get_default();
+  web_context_ = page_process_context();
   auto* security = webkit_web_context_get_security_manager(web_context_);
   // Secure schemes give the pages and the frame Web Crypto.
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());
@@ -859,13 +890,40 @@ void GtkShell::deliver_event(const std::string& name, const std::string& payload
 
 void GtkShell::send_events(Window& window) {
   auto batch = window.events.take();
-  if (!batch) return;
+  if (!batch) {
+    if (window.events.empty()) release_after_burst();
+    return;
+  }
+  handed_bytes_ += batch->events.size();
   deliver_batch(window, std::move(batch->events), [this, label = window.label, ticket = batch->ticket] {
     auto* window = find_window(label);
     if (!window) return;
     window->events.done(ticket);
     send_events(*window);
   });
+}
+
+// The C library keeps what the core's threads and this loop freed of a burst
+// (each event read, forwarded, batched, held and handed over) in its arenas;
+// returned only when asked. Asked once a burst of kBurstBytes or more has
+// gone and the outboxes stayed empty for a second: not in the middle of a
+// flood, where the pages' batches follow each other closely.
+void GtkShell::release_after_burst() {
+  static constexpr std::size_t kBurstBytes = 32 * 1024 * 1024;
+  if (handed_bytes_ < kBurstBytes || release_armed_) return;
+  release_armed_ = true;
+  g_timeout_add_seconds(
+      1,
+      [](gpointer self) -> gboolean {
+        auto* shell = static_cast<GtkShell*>(self);
+        shell->release_armed_ = false;
+        if (std::ranges::all_of(shell->windows_, [](const auto& w) { return w->events.empty(); })) {
+          shell->handed_bytes_ = 0;
+          platform::release_free_memory();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void GtkShell::on_page_message(Window& window, std::string_view text) {

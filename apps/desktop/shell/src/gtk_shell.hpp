@@ -195,6 +195,8 @@ private:
   void forget_page(Window& window);
   // Hands the window's next batch to its page unless one is still with it.
   void send_events(Window& window);
+  // Once a burst of events has gone to the pages, what it left freed goes back to the system.
+  void release_after_burst();
 
   ApplicationContext context_;
   CommandSink& core_;
@@ -211,6 +213,10 @@ private:
   bool quitting_ = false;   // the windows are going: none is shown again
   TrayPresence tray_shown_; // main thread
   double zoom_ = 1.0;       // every window's page zoom
+  // Bytes of events handed to the pages since their memory was last given back, and whether a
+  // release is waiting for the outboxes to stay empty (main thread).
+  std::size_t handed_bytes_ = 0;
+  bool release_armed_ = false;
   // Events and replies sent from any thread, waiting for the main loop: one
   // wake-up takes them all.
   std::mutex outgoing_mutex_;
