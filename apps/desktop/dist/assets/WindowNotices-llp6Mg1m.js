@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C7FE3ps8.js";import"./index-BadZO8uZ.js";import"./fullDesktopMain-DbfyVWIq.js";import"./OpenLink-DdW9TnYh.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
