@@ -6,9 +6,9 @@
 // each goes a while after: a reader browsing the page later finds no trail of
 // old news (what was said was taken when the region gained it).
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 
-// Items that come within this long of the first are said together.
+// News that comes within this long of the first after a quiet spell is said together.
 export const GATHER_MS = 400;
 // Sayings the region holds: the newest, each for SAYING_KEPT_MS at most.
 export const SAYINGS_HELD = 3;
@@ -48,31 +48,4 @@ export function Sayings({ said }: { said: readonly Said[] }) {
       ))}
     </div>
   );
-}
-
-// Gathers items for GATHER_MS from the first, then hands them on in one go, so
-// that a burst is said once. `gathering()`: whether some wait to be handed on.
-export function useGathered<T>(flush: (items: T[]) => void): { add: (items: T[]) => void; gathering: () => boolean } {
-  const held = useRef<T[]>([]);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const latest = useRef(flush);
-  useLayoutEffect(() => {
-    latest.current = flush;
-  });
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-  const add = useCallback((items: T[]) => {
-    if (!items.length) return;
-    held.current.push(...items);
-    timer.current ??= setTimeout(() => {
-      timer.current = null;
-      latest.current(held.current.splice(0));
-    }, GATHER_MS);
-  }, []);
-  const gathering = useCallback(() => timer.current !== null, []);
-  return useMemo(() => ({ add, gathering }), [add, gathering]);
 }
