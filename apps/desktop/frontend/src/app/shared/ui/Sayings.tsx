@@ -6,7 +6,7 @@
 // each goes a while after: a reader browsing the page later finds no trail of
 // old news (what was said was taken when the region gained it).
 
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
 // News that comes within this long of the first after a quiet spell is said together.
 export const GATHER_MS = 400;

@@ -1,4 +1,5 @@
 import { act, cleanup, render, screen } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, expect, it, vi } from "vitest";
 import { SAYING_KEPT_MS, SAYINGS_HELD, Sayings, useSaying } from "./Sayings";
 
@@ -7,10 +8,12 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-let say: (text: string | null) => void = () => {};
+const speaker: { say: (text: string | null) => void } = { say: () => {} };
 function Speaker() {
-  const [said, saying] = useSaying();
-  say = saying;
+  const [said, say] = useSaying();
+  useEffect(() => {
+    speaker.say = say;
+  }, [say]);
   return <Sayings said={said} />;
 }
 
@@ -19,10 +22,10 @@ it("holds the newest few sayings together, each only a while, so that no trail o
   render(<Speaker />);
   const region = screen.getByRole("status");
   const held = () => [...region.querySelectorAll("p")].map((p) => p.textContent);
-  act(() => say("one"));
+  act(() => speaker.say("one"));
   act(() => vi.advanceTimersByTime(SAYING_KEPT_MS / 2));
   act(() => {
-    for (const text of ["two", "three", "four"]) say(text);
+    for (const text of ["two", "three", "four"]) speaker.say(text);
   });
   expect(held()).toEqual(["two", "three", "four"].slice(-SAYINGS_HELD));
   act(() => vi.advanceTimersByTime(SAYING_KEPT_MS / 2));
