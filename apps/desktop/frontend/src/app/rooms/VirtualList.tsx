@@ -84,15 +84,16 @@ interface Laid {
 }
 
 // The reader's place: the first row on screen, its offset then, and the
-// list's scroll position then.
+// list's scroll position and header's height then.
 interface Place {
   key: string;
   offset: number;
   scrollTop: number;
+  header: number;
 }
 
 // The first row that ends below `top`, the top of the view among the rows.
-function firstOnScreen({ keys, offsets }: Laid, top: number, scrollTop: number): Place | null {
+function firstOnScreen({ keys, offsets }: Laid, top: number, scrollTop: number, header: number): Place | null {
   if (!keys.length) return null;
   let a = 0;
   let b = keys.length - 1;
@@ -101,7 +102,7 @@ function firstOnScreen({ keys, offsets }: Laid, top: number, scrollTop: number):
     if (offsets[m + 1] <= top) a = m + 1;
     else b = m;
   }
-  return { key: keys[a], offset: offsets[a], scrollTop };
+  return { key: keys[a], offset: offsets[a], scrollTop, header };
 }
 
 // How far the rows moved under the reader's place between two draws: the
@@ -155,7 +156,12 @@ export function VirtualList<T>({
   const laid = useRef<Laid>({ keys: [], offsets: [] });
   const place = useRef<Place | null>(null);
   const notePlace = (el: HTMLElement) => {
-    place.current = firstOnScreen(laid.current, el.scrollTop - headerHeight.current, el.scrollTop);
+    place.current = firstOnScreen(
+      laid.current,
+      el.scrollTop - headerHeight.current,
+      el.scrollTop,
+      headerHeight.current,
+    );
   };
   const observer = useRef<ResizeObserver | null>(null);
   // One ref callback per row for as long as it is shown. A new callback on
@@ -246,12 +252,14 @@ export function VirtualList<T>({
     if (atEnd.current && following) el.scrollTop = el.scrollHeight;
     else if (place.current) {
       const moved = placeNow(place.current, laid.current, { keys, offsets: layout });
+      // The header above the rows (the way to older messages) moves them as much as it grew.
+      const header = headerHeight.current - place.current.header;
       if (moved === "gone") el.scrollTop = headerHeight.current;
-      else if (moved) {
+      else if (moved || header) {
         // A list grown shorter above the reader has had its scroll position cut by the browser already:
         // the move goes from where the reader was.
         const cut = el.scrollTop < place.current.scrollTop && el.scrollTop >= el.scrollHeight - el.clientHeight - 1;
-        el.scrollTop = (cut ? place.current.scrollTop : el.scrollTop) + moved.by;
+        el.scrollTop = (cut ? place.current.scrollTop : el.scrollTop) + (moved?.by ?? 0) + header;
       }
     }
     // Rows that came below without being followed leave the reader above the end.

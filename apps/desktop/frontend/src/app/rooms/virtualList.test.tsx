@@ -13,15 +13,21 @@ const saved = new Map<string, PropertyDescriptor | undefined>();
 const scrolled = new WeakMap<Element, number>();
 
 const list = () => document.querySelector<HTMLElement>(".vlist")!;
-// The list's content: its header (no height here) and the rows' box.
-const contentHeight = (el: HTMLElement) => parseFloat((el.children[1] as HTMLElement | undefined)?.style.height ?? "0");
+// The list's content: its header and the rows' box.
+const contentHeight = (el: HTMLElement) =>
+  ((el.children[0] as HTMLElement | undefined)?.offsetHeight ?? 0) +
+  parseFloat((el.children[1] as HTMLElement | undefined)?.style.height ?? "0");
+// A header's content says its height (the list's header box measures as what it holds).
+const HEADER_HEIGHT = "data-height";
 
 beforeEach(() => {
   for (const name of geometry) saved.set(name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name));
   Object.defineProperty(HTMLElement.prototype, "offsetHeight", {
     configurable: true,
     get() {
-      return (this as HTMLElement).classList.contains("vrow") ? ROW : 0;
+      const el = this as HTMLElement;
+      if (el.classList.contains("vrow")) return ROW;
+      return Number(el.firstElementChild?.getAttribute(HEADER_HEIGHT) ?? 0);
     },
   });
   Object.defineProperty(HTMLElement.prototype, "clientHeight", {
@@ -193,6 +199,44 @@ describe("the reader's place when rows above it go", () => {
     );
     await act(async () => fireEvent.scroll(list()));
     expect(topRow()[0]).toBe(first);
+  });
+});
+
+describe("the reader's place when the header above the rows changes", () => {
+  // The header is the way to older messages: it comes when the window no longer starts at the room's first
+  // message, and goes when it does again. The row at the top of the view stays where it is on screen.
+  const header = (height: number) => (height ? <button {...{ [HEADER_HEIGHT]: height }}>Load older</button> : null);
+  it.each([
+    // [case, header before, header after, rows after]
+    ["a header comes above", 0, 44, keys(0, 300)],
+    ["the header goes", 44, 0, keys(0, 300)],
+    ["the header grows as a page comes above", 20, 44, [...keys(300, 400).map((k) => `o${k}`), ...keys(0, 300)]],
+  ] as const)("%s", async (_, before, after, rows) => {
+    const at = (h: number, items: readonly string[]) => (
+      <VirtualList
+        items={[...items]}
+        keyOf={(k) => k}
+        render={(k) => <p>{k}</p>}
+        label="Messages"
+        estimate={ROW}
+        header={header(h)}
+      />
+    );
+    const { rerender } = await act(async () => render(at(before, keys(0, 300))));
+    await scrollTo(before + 6000 + 10);
+    const onScreen = () => {
+      const el = list();
+      const top = el.scrollTop - (el.children[0] as HTMLElement).offsetHeight;
+      const row = [...document.querySelectorAll<HTMLElement>(".vrow")].find((r) => {
+        const y = parseFloat(r.style.top);
+        return y <= top && top < y + ROW;
+      });
+      return [row?.textContent, row ? top - parseFloat(row.style.top) : null];
+    };
+    expect(onScreen()).toEqual(["m150", 10]);
+    await act(async () => rerender(at(after, rows)));
+    await act(async () => fireEvent.scroll(list()));
+    expect(onScreen()).toEqual(["m150", 10]);
   });
 });
 
