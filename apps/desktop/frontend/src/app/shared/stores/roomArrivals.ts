@@ -6,13 +6,13 @@
 
 import type { RoomMessage } from "../../../bindings";
 import type { RoomArrivals } from "./cacheState";
-import type { RoomModel } from "./roomModel";
+import { holdsMessage, type RoomModel } from "./roomModel";
 
 export const ARRIVALS_KEPT = 50;
 
 // Whether the live message `id`, stepped from `before` into `after`, arrived at the head.
 export function arrivedAtHead(before: RoomModel | undefined, after: RoomModel | undefined, id: string): boolean {
-  if (!before || !after || after.awaiting || after.arrivals <= before.arrivals) return false;
+  if (!before || !after || after.awaiting || holdsMessage(before, id)) return false;
   const run = after.runs[after.runs.length - 1];
   return !!run?.atHead && run.copies[run.copies.length - 1]?.m.id === id;
 }
