@@ -399,7 +399,7 @@ function withinBounds() {
 // knows it, the model cannot): each current run (of the latest gap count, and
 // above its mark where it joined one kept across a gap) a contiguous stretch
 // of the room, each copy as the room has it; and each numbered place no
-// deeper than its message lies. Checked where everything sent reached the page.
+// deeper than its message lies (less, counting from before a gap, every change since). Checked where everything sent reached the page.
 function truthHeld(model: RoomModel, room: Room, after: string) {
   const index = new Map(room.messages.map((m, i) => [m.id, i]));
   const shape = (m: RoomMessage) => [m.id, m.content, m.inserted_at];
@@ -432,9 +432,12 @@ function truthHeld(model: RoomModel, room: Room, after: string) {
     }),
     ...model.ladder.map((l): [RoomMessage, Boundary] => [{ id: l.id, inserted_at: l.at } as RoomMessage, l.before]),
   ];
+  // One counting from before a gap claims it only less every change since its sequence (any may have been a delete above).
   for (const [place, b] of places)
-    if (b.hasMore && !b.cursor && typeof b.depth === "number")
-      expect(b.depth, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
+    if (b.hasMore && !b.cursor && typeof b.depth === "number") {
+      const claimed = b.depth - (b.blind ? Math.max(0, room.sequence - (b.seq ?? 0)) : 0);
+      expect(claimed, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
+    }
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then
@@ -634,9 +637,12 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         case "edit":
           if (n) mutate({ kind: "upsert", message: room.edit(pick(step), step.empty) });
           break;
-        case "resend":
-          if (n) live(room.edit(pick(step), false, true));
+        case "resend": {
+          // Sent again with its update time; a copy whose last change gave none cannot be told from a repeat.
+          const at = n ? pick(step) : -1;
+          if (at >= 0 && room.messages[at].updated_at) live(room.edit(at, false, true));
           break;
+        }
         case "elsewhere":
           for (let k = 0; k < step.n; k++) {
             room.sequence++;

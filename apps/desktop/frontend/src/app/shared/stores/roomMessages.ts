@@ -369,7 +369,8 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const model = roomModelOf(open.chat);
     const plan = readAgain(model);
     const again = readingAgain.get(ofNow(key));
-    const place = plan && `${model!.epoch}|${plan.kind === "page" ? plan.from : "head"}`;
+    // A page by number the model now guesses elsewhere is a new place.
+    const place = plan && `${model!.epoch}|${plan.kind === "page" ? `${plan.from}|${plan.page ?? ""}` : "head"}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
     if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
@@ -391,8 +392,8 @@ function linkGiven(chat: string, read: PageRead): Link | null {
 }
 
 // What the reader had on screen across a gap, read again from the place
-// above it down past its oldest (by cursor, or by number), and taken as one
-// read: what it lacks there was deleted in the gap. At most REREAD_PAGES
+// above it down past its oldest (by cursor; by number, from around its
+// newest), and taken as one read: what it lacks there was deleted in the gap. At most REREAD_PAGES
 // pages (the messages that came in the gap lie between); past them it stays
 // as it was. With no place known above it, the head is read first: it gives one.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
@@ -426,8 +427,8 @@ async function readShownAgain(
     // The place each page gave stays, for reading forward later through what came in the gap.
     const links: Link[] = [];
     let cursor = plan.cursor;
-    // A daemon that gives no cursor is read by number (the model joins what
-    // goes on from the place: a change meanwhile may have moved the pages).
+    // A daemon that gives no cursor is read by number (the model joins the
+    // pages that go on from each other: a change meanwhile may have moved them).
     let number = plan.page ?? 0;
     for (let i = 0; i < REREAD_PAGES && (cursor || number); i++) {
       const start = loadGeneration();
@@ -441,7 +442,7 @@ async function readShownAgain(
       number = more && number ? number + 1 : 0;
     }
     if (!pages.length) return;
-    if (links.length) await deliver(chat, { kind: "links", links, ask: id });
+    if (links.length) await deliver(chat, { kind: "links", links });
     await deliver(chat, {
       kind: "page",
       ...pages[0],

@@ -4,99 +4,28 @@
 // own send, a move of the view), and `stepRoom` folds inputs into the model in
 // the order the page received them. The model is plain data held in the store.
 //
-// What each field means, and what always holds of it (`checkRoom` checks what
-// can be seen in one model; the rest is how each step keeps it):
-//
-// The model
-// - `instance`: the account instance all it holds came from. `sequence` (the
-//   highest mutation sequence taken) and `deleted` (a tombstone per deleted
-//   message: the sequence of its delete) count for it alone; another
-//   instance's data comes only into a model started over (`freshStart`).
-// - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
-//   `headTick`, `sequenceTick`, `gapTick` and `leftOut`'s ticks lie at or before them.
-// - `awaiting`: nothing says the held copies are current (a gap, the first
-//   read, or a head deleted away with more below): new messages wait in
-//   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
-//   again), until a head read asked since answers. `waiting` is empty otherwise.
-// - `runs`: the room's stretches held, oldest first, none empty, none
-//   reaching into the next, no message in two; at most RUN_LIMIT; only the
-//   newest may be at the head. `view` shows one of them (-1: none held).
-// - No copy held is at or below its message's tombstone.
-// - `emptyBefore`: with no run held, the room's known end below (a boundary
-//   with nothing more); null whenever a run is held.
-// - `asks`: the reads on their way, with when and in which gap count they
-//   were asked: one asked before the latest gap vouches for nothing.
-// - `headTick`: when the latest head applied was answered; one asked earlier
-//   may have been made before it, and knows less.
-// - `gapSince`: the first gap since `sequence` was taken (never before
-//   `sequenceTick`). A pushed head closes a gap only when it is proven made
-//   after the gap began: a head read asked since, or a sequence no higher
-//   than one taken after the gap (the daemon pushes its retained head to a
-//   new stream, made perhaps before the gap); none while `gapSince` is set.
-// - `ladder`: places to read from, in the room's order, one per message, at
-//   most LADDER_LIMIT. A place names a message and what reads below it: a
-//   cursor, or (a daemon that numbers its pages from the newest) how deep the
-//   message lies: at least `depth` messages at or above it, every delete up
-//   to its `seq` counted, and `arrivals` new ones counted when it was given
-//   (those since likely lie above it too, and move the page to read on). Only
-//   what is proven keeps a depth true: a delete at or above the place lowers
-//   it by one (one the model cannot place, any place it may lie below); a
-//   read that proves the place deeper raises it; a gap drops numbered places.
-//   A delete drops its message's place, and so does a read whose span lacks
-//   it (the delete's event lost in a gap): a run read up to a place of a
-//   message gone would claim a message above it, and the head be read one
-//   press late.
-// - `away`: the room is on no screen. It keeps only what its window needs
-//   when it is shown again: the shown run alone, its window and what lies
-//   below it within KEPT_LIMIT, of the ladder the places within that and the
-//   next above it; the head and the rest are read again.
-// - `leftOut`: when the latest new message came that no run could take (none
-//   at the head: a reader deep in a long run, or a room on no screen). A head
-//   read asked before it may lack it: taken, it leaves the room `awaiting`
-//   a head read asked since. A read asked before such a message, answered
-//   later, lacks it where its time falls (a late stamp puts it among messages
-//   read already): its `copies` are kept, in order, for the reads on their
-//   way asked before them (at most LEFT_OUT_LIMIT), and a read covers its
-//   span with them as with any copy held that came after it was asked. `cut`:
-//   when the latest came of those let go; a read asked before it vouches for
-//   nothing (a head leaves the room `awaiting`). None is held elsewhere too,
-//   but in the core's cached head (shown while nothing is held, never current).
-//
-// A run
-// - `copies`: oldest first; each proven contiguous with its neighbours by one
-//   read, or by live events with no gap since (`epoch`, the gap count its read
-//   was asked in, equal to the model's); a read by number only where it is
-//   proven to go on from its place (`numberedJoin`). A run of an older gap
-//   count (or with `stale`) is not current: a head read since replaces what
-//   it covers, and the rest goes, but for the reader's part below the head,
-//   which stays on screen and is read again from the nearest place above
-//   (`readAgain`; with none known, the head is read for one).
-// - `before`: the boundary below the oldest copy, and only that run's: it goes
-//   with that end (null: not known, walked to from the head).
-// - `atHead`: it ends at the room's newest message; new messages join it.
-//   Only it holds the composer's copies (stamped by the page's clock, they
-//   prove no place but the end of the run at the head where they were sent,
-//   and say nothing of how far the run reaches).
-// - `sequence`: every copy is current to it at least.
-// - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
-//   page that reaches them; `cut`, the newest of what went from the old end
-//   or from `below`: a read asked before it came cannot vouch for its span up
-//   to there.
-// - `links`: the boundary below each held message a read started at, so
-//   trimming the old end can stop at one.
-// - `after`: the message just above the newest, when a read proved the run
-//   reaches it (or the bounds cut it there); null at the head. A new message
-//   the stream brings between them takes its place.
-// - `stale`: in a run that joined one kept across a gap, the newest copy no
-//   read since vouches for: current above it, read again from there.
-// - `floor`: the run's oldest copy, a daemon copy, held while its `before`
-//   stood, once deletes took it: the boundary was given there, so the run still
-//   begins there, and what comes live above it is the run's (not below it,
-//   where a read from the boundary would not reach). Goes with the boundary.
-//
-// Each copy carries the mutation sequence it is current to, so whichever of
-// an event and a read comes first, the newer copy wins; deletes leave a
-// tombstone for reads asked before them.
+// The rules, one a line: `checkRoom` checks those one model shows after every
+// input; the property histories (src/test/roomHistory.ts) check the rest
+// against the daemon's room they play.
+// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken) and `deleted` (a tombstone per delete, at most TOMBSTONE_LIMIT, none above `sequence`) count for it alone.
+// - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since.
+// - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
+// - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
+// - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
+// - A run's `before` is the boundary below its oldest, and only that run's: a cursor, or how deep its message lies; one with nothing more below has no run and no copies below it.
+// - A numbered place has whole counts: at least `depth` messages lie at or above its message, every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
+// - A run's `below` holds live copies older than its oldest (and than where it begins, `floor`), in order, at most BELOW_LIMIT; its `cut` lies below its oldest too.
+// - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
+// - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
+// - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
+// - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
+// - `emptyBefore` is the room's end below while no run is held, and none while one is.
+// - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
+// - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
+// - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
+// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there, every change the stream has not brought counted as a delete above it.
+// - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import { byTime } from "./messageRun";
@@ -145,7 +74,9 @@ export interface Sent {
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
 // A daemon that gives no cursor numbers its pages instead, from the newest:
-// the place is how deep its message lies (the top comment says what holds).
+// the place is how deep its message lies (the top comment says what holds),
+// and `guess` (moved on by the `arrivals` counted since) where to read first,
+// `hi` at most how deep (both estimates).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
@@ -270,11 +201,8 @@ export type RoomInput =
       above?: RoomMessage | null;
       around?: boolean;
     }
-  // Places to read from that a walk passed (its pages not kept). Numbered
-  // ones (no cursor) only while no gap came since `ask` was asked (what a gap
-  // lost moved them by a count not known), and no change was taken since
-  // their page was read (a delete above would have moved them).
-  | { kind: "links"; links: Link[]; ask?: string }
+  // Places to read from by cursor that a walk passed (its pages not kept).
+  | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window, and
   // the message after `shown` (the window's newest when the press began) comes into it.
   | { kind: "older"; keep?: string | null }
@@ -448,7 +376,12 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
       ? (run.after ?? newest)
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
-  if (model.byNumber) return around(model, model.view.run);
+  if (model.byNumber) {
+    // From around the newest copy at or below the mark.
+    let at = run.copies.length - 1;
+    while (at > 0 && byTime(run.copies[at].m, mark) > 0) at--;
+    return around(model, model.view.run, at, false);
+  }
   const link = linkAbove(model, mark);
   return link ? { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) } : { kind: "head" };
 }
@@ -538,6 +471,16 @@ export function checkRoom(m: RoomModel): string[] {
   if (m.away && shown && (m.runs.length > 1 || windowStart(m) + WINDOW_LIMIT < shown.copies.length))
     fail("a room on no screen holds more than its window needs");
   if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
+  if (windowOf(m).length > WINDOW_LIMIT) fail("a window of more than WINDOW_LIMIT");
+  m.runs.forEach((run, i) => {
+    const from = i === m.view.run ? windowStart(m) : 0;
+    const kept = i === m.view.run ? WINDOW_LIMIT + 2 * KEPT_LIMIT : WINDOW_LIMIT;
+    if (run.copies.length > kept || from > KEPT_LIMIT) fail(`run ${i} keeps more than its bound`);
+  });
+  if (m.sent.length > SENT_LIMIT) fail("more of the composer's copies than SENT_LIMIT");
+  for (const x of m.sent)
+    if (x.tick > m.tick || x.m.id in m.deleted || daemonCopy(m, x.m.id))
+      fail(`the composer's copy of ${x.m.id} is settled`);
   if (m.runs.length ? m.view.run < 0 || m.view.run >= m.runs.length : m.view.run !== -1)
     fail("the view shows no run held");
   if (m.waiting.length && !m.awaiting) fail("messages wait with no gap open");
@@ -897,7 +840,7 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
 // instance, or behind a change taken since (a message it holds may be older
 // than that change). A head behind a change stands where it was asked: the
 // change's copy, held, is newer than what it brings. Whether a numbered page
-// goes on from where it was asked is `numberedJoin`'s to say.
+// goes on from where it was asked is `goesOn`'s to say.
 function trusted(
   m: RoomModel,
   answer: { ask: string | null; seq: number; instance: string; head: boolean },
@@ -1173,7 +1116,7 @@ function joinedRun(
   const given = hole
     ? { before: null }
     : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead);
-  // By number, the deepest the places it joined prove its oldest to lie: each, as many deeper as the run holds below it.
+  // By number, where the places it joined say its oldest lies.
   const places: [Boundary | null, RoomMessage | undefined][] = [
     [read.before, read.copies[0]?.m],
     ...mergedRuns.map((r): [Boundary | null, RoomMessage | undefined] => [r.before, r.copies[0]?.m]),
@@ -1196,18 +1139,18 @@ function joinedRun(
   };
 }
 
-// Of numbered places given below messages of a run, the one that proves its
-// oldest deepest, moved down to it (the run holds every message between).
+// Of numbered places given below messages of a run, the deepest its oldest
+// lies by them (each as many deeper as the run holds below it): where a read
+// looks first. Not a proof: a copy held between may be one a delete the stream
+// has not brought took.
 function deepest(b: Boundary, places: [Boundary | null, RoomMessage | undefined][], copies: readonly Copy[]): Boundary {
   const at = idsOf(copies);
-  let out = b;
+  let guess = b.guess ?? b.depth!;
   for (const [place, m] of places) {
     const i = m ? at.get(m.id) : undefined;
-    if (!numbered(place) || !place.hasMore || i === undefined) continue;
-    const down = moved(place, i);
-    if (down.depth! > out.depth!) out = { ...down, guess: Math.max(down.guess ?? 0, out.guess ?? 0) || undefined };
+    if (numbered(place) && place.hasMore && i !== undefined) guess = Math.max(guess, (place.guess ?? place.depth) + i);
   }
-  return out;
+  return guess > (b.guess ?? b.depth!) ? { ...b, guess } : b;
 }
 
 // The boundary below a joined run is the one given for its oldest message:
@@ -1385,7 +1328,7 @@ function moved(b: Boundary & { depth: number }, k: number): Boundary {
 // How deep run `i`'s oldest lies: proven (its place's depth, or the copies the
 // current runs from it up hold, all of them real messages at or above it),
 // with the sequence and blindness that proof counts from; and where a read
-// looks first: the place's guess moved on by the arrivals no run took since,
+// looks first: the place's guess moved on by the new messages come since,
 // within the estimate `hi` (the room's size a page gave, or a page that lay below).
 function depthOf(m: RoomModel, i: number, heard = m.sequence) {
   const b = m.runs[i].before;
@@ -1395,9 +1338,10 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence) {
   const place = numbered(b)
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
+  // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
   const proof =
     held > place.depth
-      ? { lo: held, seq: Math.max(heard, m.sequence), blind: false }
+      ? { lo: held, seq: heard, blind: false }
       : { lo: place.depth, seq: place.seq, blind: !!place.blind };
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
@@ -1405,13 +1349,22 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence) {
   return { ...proof, guess, hi };
 }
 
-// The page by number around run `i`'s newest: the one holding the message
-// just above it (and, where it lies as guessed, it too); the head where that is the newest page.
-function around(m: RoomModel, i: number): Extract<NextRead, { kind: "page" | "head" }> {
-  const run = m.runs[i];
-  const page = pageBelow(depthOf(m, i).guess - (run.copies.length - 1) - 2);
-  if (page === 1) return { kind: "head" };
-  return { kind: "page", from: run.copies[run.copies.length - 1].m.id, cursor: "", page, around: true };
+// The page by number around run `i`'s copy `at` (its newest): the one holding the message
+// just above it (and, where it lies as guessed, it too), or where the place
+// counts from before a gap, as much higher as the deletes since could have
+// moved it; the head where that is the newest page (unless `head` is false:
+// read again from there down).
+function around(
+  m: RoomModel,
+  i: number,
+  at = m.runs[i].copies.length - 1,
+  head = true,
+): Extract<NextRead, { kind: "page" | "head" }> {
+  const d = depthOf(m, i);
+  const moved = d.blind ? Math.max(0, m.sequence - d.seq) : 0;
+  const page = pageBelow(d.guess - at - 2 - moved);
+  if (page === 1 && head) return { kind: "head" };
+  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true };
 }
 
 // The page to read below run `i`'s oldest: the one just below a proven depth,
@@ -1515,7 +1468,7 @@ function numberedPages(
     if (going !== true) {
       if (out.length || at.into === undefined) return out.length ? out : m;
       // Learnt of the edge: of a run's oldest directly, of its newest as deep as the run is long above it.
-      const up = edge ? 0 : m.runs[at.into].copies.length - 1;
+      const up = edge ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
       const shifted = { ...going, lo: going.lo && going.lo + up, hi: going.hi && going.hi + up };
       return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
     }
@@ -1561,8 +1514,9 @@ export function placeGiven(read: PageRead): Boundary | null {
 // newest; null when that edge has changed meanwhile (it is asked again).
 function placeAsked(m: RoomModel, input: PageInput, heard: number) {
   if (input.around) {
-    const into = m.runs.findIndex((r) => r.copies[r.copies.length - 1].m.id === input.from);
-    return into < 0 ? null : { into, to: m.runs[into].copies[m.runs[into].copies.length - 1].m, edge: null };
+    const into = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === input.from));
+    const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
+    return to ? { into, to, edge: null } : null;
   }
   const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
   const into = found < 0 ? undefined : found;
