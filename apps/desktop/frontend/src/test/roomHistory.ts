@@ -927,6 +927,15 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
     );
     shown.forEach((m) => reached.add(m.id));
   }
+  for (const p of walk.pressed) {
+    const end = p.way === "older" ? "first" : "newest";
+    expect(p.moved, `a press of ${p.way} from ${p.from} shows ${p.way} messages or reaches the ${end}`).toBe(true);
+    // A daemon that gives cursors reads older pages only below a cursor it gave: a run whose old end
+    // came live and went past the bounds has none, and is reached down from the head, a read a page.
+    const walking = !room.numbered && p.way === "older" && p.walked;
+    const most = walking ? Math.max(PRESS_READS, 2 + Math.ceil(p.depth / PAGE_SIZE)) : PRESS_READS;
+    expect(p.reads, `reads of a press of ${p.way} from ${p.from}`).toBeLessThanOrEqual(most);
+  }
   expect(truth.filter((m) => !reached.has(m.id)).map((m) => m.id)).toEqual([]);
   // Each way on its own passes by nothing: back from where the reader was to
   // the first message, and down from there to the newest.
@@ -949,15 +958,6 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
     oldest: truth[0]?.id,
   });
   expect(walk.atNewest, "paging forward ends").toEqual({ hasNewer: false });
-  for (const p of walk.pressed) {
-    const end = p.way === "older" ? "first" : "newest";
-    expect(p.moved, `a press of ${p.way} from ${p.from} shows ${p.way} messages or reaches the ${end}`).toBe(true);
-    // A daemon that gives cursors reads older pages only below a cursor it gave: a run whose old end
-    // came live and went past the bounds has none, and is reached down from the head, a read a page.
-    const walking = !room.numbered && p.way === "older" && p.walked;
-    const most = walking ? Math.max(PRESS_READS, 2 + Math.ceil(p.depth / PAGE_SIZE)) : PRESS_READS;
-    expect(p.reads, `reads of a press of ${p.way} from ${p.from}`).toBeLessThanOrEqual(most);
-  }
   expect(walk.asksLeft, "reads the model still waits for").toBe(0);
 }
 

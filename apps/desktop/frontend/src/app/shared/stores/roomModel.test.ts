@@ -928,6 +928,110 @@ describe("histories that lost messages for good", () => {
   });
 });
 
+describe("the composer's copies, messages sent again, and the window's moves", () => {
+  // A room whose every message fits one head, the reader at its first. A gap; the user sends with the page's
+  // clock 6.6 h behind the daemon's; the head closing the gap is read; a page joins the reader's part to it.
+  it("keeps the composer's copy out of every run, whatever its time, so a run that reaches the first has nothing below", () => {
+    const back = Array.from({ length: 11 }, (_, i) => page(1000 - i * 100, 1100 - i * 100, 1100 - i * 100)).flat();
+    let model = play([...head(1100, 1200), ...back]);
+    const own = { ...msg(-23760), id: "own", content: "mine" };
+    model = play(
+      [{ kind: "gap" }, { kind: "send", message: own }, ...head(1100, 1200), ...page(950, 1100, 1100, true)],
+      model,
+    );
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.below.length, r.before?.hasMore])).toEqual([
+      ["m00000", 0, false],
+    ]);
+  });
+
+  // An empty room; the user's send, its event and its delete lost in an outage, the head read since shows the room
+  // empty; the next send, the daemon's copy at another time than the composer's.
+  it("keeps a room's known end through a send whose daemon copy replaces the composer's", () => {
+    const empty = { ...headOf(0, 0), has_more: false, next_cursor: null };
+    const emptyHead = (seq: number) =>
+      read((id) => ({ kind: "head", ask: id, snapshot: { ...empty, last_included_mutation_sequence: seq } as never }));
+    const [own1, own2] = [
+      { ...msg(10), id: "own-1" },
+      { ...msg(20), id: "own-2" },
+    ];
+    let model = play([...emptyHead(0), { kind: "send", message: own1 }, { kind: "gap" }, ...emptyHead(1)]);
+    expect(ids(model)).toEqual([]);
+    model = play(
+      [
+        { kind: "send", message: own2 },
+        { kind: "message", message: { ...own2, inserted_at: at(21) } },
+      ],
+      model,
+    );
+    expect([ids(model), paging(model).hasOlder]).toEqual([[own2.id], false]);
+  });
+
+  // A message the window holds comes again: its metadata updated, or a repeat of an older copy, or with no update
+  // time beside a read's copy of a higher sequence.
+  it.each([
+    ["with a later update time", { updated_at: at(50), content: "edited" }, [], "edited"],
+    ["with an earlier update time", { updated_at: at(1), content: "old" }, [], "5"],
+    ["with the same update time", { content: "again" }, [], "5"],
+    [
+      "with no update time, after a read's copy of a higher sequence",
+      { updated_at: "", content: "again" },
+      head(0, 10, 3),
+      "5",
+    ],
+  ] as [string, Partial<RoomMessage>, RoomInput[], string][])(
+    "takes a message sent again %s as it says",
+    (_name, change, between, content) => {
+      const model = play([...head(0, 10), ...between, { kind: "message", message: { ...msg(5), ...change } }]);
+      expect(windowOf(model).find((m) => m.id === "m00005")?.content).toBe(content);
+    },
+  );
+
+  // A reader back in a room of 3,000 read by cursor, paged forward to the run's end m01000..m01999 (cut above the
+  // window, m02000 named just above it); the head read again and 700 more come to it; the window's first 940
+  // deleted: it holds 60. A press of newer reads down from the places above until a page is held beyond the window.
+  it("moves a window that held less than a page no further than the message after what it showed", () => {
+    let model = play(head(2900, 3000));
+    for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
+    model = play(
+      Array.from({ length: 19 }, (): RoomInput => ({ kind: "newer" })),
+      model,
+    );
+    model = play(
+      [...head(2500, 2600), ...range(2600, 3300).map((m): RoomInput => ({ kind: "message", message: m }))],
+      model,
+    );
+    model = range(1000, 1940)
+      .map((m, i): RoomInput => {
+        const mutation = { kind: "delete", chat_id: "c", message_id: m.id };
+        return { kind: "mutation", instance: "acct", sequence: i + 1, mutation };
+      })
+      .reduce(stepRoom, model);
+    const shown = ids(model);
+    expect([shown.length, shown[0]]).toEqual([60, "m01940"]);
+    // As "Load newer messages" reads: pages from the ladder until a page is held beyond the window, then the move.
+    for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
+      const next = nextNewer(model, reads < CATCH_UP_PAGES);
+      if (next.kind === "held") {
+        model = play([{ kind: "newer", shown: shown.at(-1) }], model);
+        break;
+      }
+      if (next.kind !== "page") break;
+      const below = Number(next.cursor.slice("below-".length));
+      const id = `r${++asks}`;
+      const answer = {
+        kind: "page",
+        ask: id,
+        page: pageOf(below - 100, below, 940),
+        from: next.from,
+        above: next.above,
+        catchUp: true,
+      };
+      model = play([{ kind: "ask", id }, answer as never], model);
+    }
+    expect(ids(model).slice(0, 2)).toEqual(["m02000", "m02001"]);
+  });
+});
+
 describe("bounds", () => {
   it("trim a run's boundaries by what went as by what stays", () => {
     fc.assert(

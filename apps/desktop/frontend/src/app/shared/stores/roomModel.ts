@@ -1527,59 +1527,37 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number) {
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
-  const answered: RoomModel = {
-    ...model,
-    asks: without(model.asks, input.ask),
-    byNumber: model.byNumber || !!input.number,
-  };
-  const heard = input.heard ?? answered.sequence;
-  const at = placeAsked(answered, input, heard);
-  if (!at || (input.number && !at.edge && !input.around)) return answered;
-  const taken = input.number
-    ? numberedPages(answered, input, at, heard)
-    : [{ page: input.page }, ...(input.more ?? [])];
-  if (!Array.isArray(taken)) return taken;
-  if (!taken.length) return answered;
-  const seq = Math.min(...taken.map((r) => seqOf(r.page)));
-  const instance = String(input.page.account_instance ?? "");
-  const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
-  if (!ask || lacksLeftOut(answered, ask)) return answered;
-  const m = answered;
+  const m: RoomModel = { ...model, asks: without(model.asks, input.ask), byNumber: model.byNumber || !!input.number };
+  // The pages of one read come in the daemon's order: the first is the one furthest behind.
+  const seq = seqOf(input.page);
+  const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
+  const heard = input.heard ?? m.sequence;
+  const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard);
+  if (!at || (input.number && !at.edge && !input.around)) return m;
+  const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
+  if (!Array.isArray(taken) || !taken.length) return Array.isArray(taken) ? m : taken;
   const { into, to } = at;
   const last = taken[taken.length - 1];
+  const p = last.page;
   const messages = taken.flatMap((r) => r.page.messages ?? []);
   // Around a run's newest the read spans its pages; else it reads up to the edge it was asked at.
   const newest = input.around ? [...messages].sort(byTime).at(-1) : undefined;
   const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, to) < 0);
-  const p = last.page;
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
   const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
   // The place below the oldest: as the last page gives it.
-  const depth = last.number ? PAGE_SIZE * (last.number - 1) + (p.messages ?? []).length : 0;
   const before: Boundary = last.number
-    ? numberedPlace(depth, seqOf(p), m.arrivals, more)
+    ? numberedPlace(PAGE_SIZE * (last.number - 1) + (p.messages ?? []).length, seqOf(p), m.arrivals, more)
     : !more
       ? { cursor: null, hasMore: false }
       : (placeGiven(last) ?? numberedPlace(0, seqOf(p), m.arrivals));
-  const read: Read = {
-    copies,
-    seq,
-    from: more ? (copies[0]?.m ?? to) : null,
-    to: newest ? { ...newest, id: `${newest.id}\u0000` } : to,
-    after: newest ? null : to,
-    before,
-    askTick: ask.tick,
-  };
-  const wasShown = into !== undefined && m.view.run === into && !input.around;
-  const out = joinRead(m, read, {
-    epoch: m.epoch,
-    atHead: false,
-    closesGap: false,
-    into: input.around ? undefined : into,
-  });
+  const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to, after: to };
+  const read: Read = { copies, seq, from: more ? (copies[0]?.m ?? to) : null, ...span, before, askTick: ask!.tick };
+  const joinInto = input.around ? undefined : into;
+  const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
-  if (input.catchUp || !wasShown || !copies.length) return out;
+  if (input.catchUp || joinInto === undefined || m.view.run !== joinInto || !copies.length) return out;
   // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
