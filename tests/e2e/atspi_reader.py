@@ -5,7 +5,8 @@
 Reads the accessibility bus that the session bus of DBUS_SESSION_BUS_ADDRESS names (the test starts both).
 Prints "ready" once the application of process PID is on that bus and its events are listened to ("missing"
 after 60 s without it). Then one line "event JSON" for each change a live region makes known:
-{"type", "role", "text"} (an added child's text, or the inserted text), and one line "focus JSON" each time an
+{"type", "role", "text", "child", "name", "at"} (an added child's text, role and name, or the inserted text; "at": when
+it came, on the system's monotonic clock, as Python's time.monotonic() reads it), and one line "focus JSON" each time an
 object of the application takes the focus: {"role", "name"}, what a screen reader then says. A line "tree" on its standard input
 prints "tree JSON": {"app": the application's name, "nodes": [{"role", "name", "description", "states", "text",
 "depth"}, ...]}, every node under the application in document order, with its depth below the application. A line
@@ -18,6 +19,7 @@ python3-pyatspi (the system's Python).
 import json
 import signal
 import sys
+import time
 
 import pyatspi
 from gi.repository import GLib
@@ -49,8 +51,10 @@ def on_event(event):
             return
         added = event.type.startswith("object:children-changed")
         text = text_of(event.any_data) if added else str(event.any_data or "")
-        print("event " + json.dumps({"type": event.type, "role": event.source.getRoleName(), "text": text}),
-              flush=True)
+        child = event.any_data.getRoleName() if added and event.any_data is not None else ""
+        name = (event.any_data.name or "") if added and event.any_data is not None else ""
+        print("event " + json.dumps({"type": event.type, "role": event.source.getRoleName(), "text": text,
+                                     "child": child, "name": name, "at": time.monotonic()}), flush=True)
     except Exception:  # a source gone before it was read
         pass
 

@@ -210,3 +210,76 @@ const edge = async () => {
   return edges;
 })().then(done, (e) => done(String(e)));
 """
+
+# A walk through the room one press at a time, so that a test can change the room between presses (and
+# while a press's read is on its way). The walk's state stays in the page between calls. Arguments: the
+# walk ("back" from the newest to the first message, "down" from the first to the newest), what to do
+# ("start": forget what was read, go to the walk's first end and take what is drawn there; "here": forget
+# what was read and take what is drawn where the list is; "read": a
+# screen at a time to that end of the
+# list; "press": the paging button there; "click": the same, answering at once; "settle": wait for the
+# click's page and take what is drawn), and the ids whose text to give back. Answers {fresh: ids read
+# for the first time, in list order; screens: the ids drawn at each screen read; between: ids drawn
+# among rows read before that were not read (a message skipped, or put among them); after: ids drawn
+# past the walk's start (back: newer than all it read); texts; edge: the message at that end of the list
+# (read); button: whether its paging button is there (read); s: seconds the press took}, with error
+# when it failed.
+WALK = _LIST + """
+const [direction, action, wanted, done] = [arguments[0], arguments[1], arguments[2], arguments[arguments.length - 1]];
+const back = direction === 'back';
+if (action === 'start' || action === 'here' || !window.__walk) window.__walk = { seen: new Set(), before: null };
+const walk = window.__walk;
+const out = { fresh: [], screens: [], between: [], after: [], texts: {} };
+const take = () => {
+  const rows = drawnRows();
+  const ids = rows.map((e) => e.dataset.message);
+  for (const e of rows) if (wanted.includes(e.dataset.message)) out.texts[e.dataset.message] = e.innerText;
+  out.screens.push(ids);
+  const now = { scrollTop: list().scrollTop, rows: [ids.length, ids[0], ids[ids.length - 1]] };
+  if (new Set(ids).size !== ids.length) return { error: 'a message drawn twice', rows: ids };
+  const known = ids.map((id) => walk.seen.has(id));
+  if (walk.seen.size && !known.includes(true)) return { error: 'the list lost its place', before: walk.before, after: now };
+  walk.before = now;
+  const first = known.indexOf(true);
+  const last = known.lastIndexOf(true);
+  if (first >= 0) for (let i = first; i <= last; i++) if (!known[i]) out.between.push(ids[i]);
+  const fresh = back ? ids.slice(0, first < 0 ? ids.length : first) : ids.slice(last + 1);
+  if (back && first >= 0) out.after.push(...ids.slice(last + 1).filter((id) => !walk.seen.has(id)));
+  if (!back && first > 0) out.between.push(...ids.slice(0, first));
+  fresh.forEach((id) => walk.seen.add(id));
+  if (back) out.fresh.unshift(...fresh);
+  else out.fresh.push(...fresh);
+  return null;
+};
+const answer = (failure) => done(Object.assign(out, failure || {}));
+const label = back ? 'Load older messages' : 'Load newer messages';
+(async () => {
+  if (action === 'start') return answer((await toEdge(!back)) || take());
+  if (action === 'here') return answer((await settled()) || take());
+  if (action === 'settle') return answer((await settled()) || take());
+  if (action === 'press' || action === 'click') {
+    const b = button(label);
+    if (!b) return answer({ error: 'no button to press', saw: state() });
+    if (action === 'click') {
+      b.click();
+      return answer();
+    }
+    const pressed = await press(b);
+    return answer(pressed.error ? pressed : Object.assign((await settled()) || take() || {}, { s: pressed.s }));
+  }
+  for (let step = 0; step < 5000; step++) {
+    const failure = (await settled()) || take();
+    if (failure) return answer(failure);
+    const l = list();
+    if (back ? l.scrollTop > 0 : !atBottom()) {
+      const by = l.clientHeight + 300;
+      l.scrollTop = back ? Math.max(0, l.scrollTop - by) : Math.min(l.scrollHeight, l.scrollTop + by);
+      continue;
+    }
+    const rows = drawnRows();
+    const edge = rows.length ? rows[back ? 0 : rows.length - 1].dataset.message : null;
+    return answer({ edge, button: !!button(label) });
+  }
+  return answer({ error: 'reading did not end' });
+})().catch((e) => answer({ error: String(e) }));
+"""

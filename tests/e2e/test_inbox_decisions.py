@@ -15,8 +15,9 @@ later decides nothing), a second click at 0.7 s finds the pane saying what was
 decided, and an ask the daemon resolved while shown is said to be resolved
 elsewhere. Asks arriving above the selected row, far down a long list, leave it
 in the window. Pointer and
-keys go through XTest, as a person's do. Every check prints one line; the exit
-code is the number of failed checks.
+keys go through XTest, as a person's do. Then, in the same window, a room's
+permission requests (room_asks.py). Every check prints one line; the exit code
+is the number of failed checks.
 """
 
 import os
@@ -28,7 +29,10 @@ from webdriver import tool  # noqa: E402
 from window_run import PATIENCE_S, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from page import Page  # noqa: E402
 from test_screens import post, requests  # noqa: E402
+from room_asks import RoomAsks  # noqa: E402
 
+# What a press refused in a decision control's wait says: to pause, not to press on.
+NOT_YET = "Not yet: review the request, wait a moment, then press again."
 # After a decision is taken, how long a second one (from a press that should have counted for nothing) is waited for.
 ANOTHER_S = 2.0
 
@@ -447,8 +451,8 @@ class Decisions(Page):
         self.x.click(*at)
         time.sleep(0.2)
         c.check("early press: a press as the next ask's Allow once comes decides nothing, and says so",
-                drawn and self.pane_says("Not yet: review the request"), self.driver.execute(PANE_SAYS))
-        seen = self.driver.execute(REFUSAL_SEEN, "Not yet: review the request")
+                drawn and self.pane_says(NOT_YET), self.driver.execute(PANE_SAYS))
+        seen = self.driver.execute(REFUSAL_SEEN, NOT_YET)
         c.check("early press: the words of the refusal are shown, not only said", bool(seen), seen)
         c.check("early press: it takes no focus", self.driver.execute(FOCUSED_BUTTON) is None,
                 self.driver.execute(FOCUSED))
@@ -577,6 +581,10 @@ class Decisions(Page):
         c.check("long list: the selected row, far down, stays within the window and its list", in_view(row), row)
         self.shot("long-list")
 
+    def room_asks(self):
+        """A room's permission requests, in this same window."""
+        RoomAsks(self).run()
+
 
 def main(bin_dir):
     tool("WebKitWebDriver")
@@ -589,7 +597,7 @@ def main(bin_dir):
         page = Decisions(driver, checks, run.sock, run.record, screenshots_folder(bin_dir), x, window)
         checks.run((page.live_asks, page.layout_move, page.held_asks, page.enter, page.fast_presses, page.click_again,
                     page.resolved_elsewhere, page.early_press, page.keys_in_wait, page.pointer_then_script,
-                    page.long_list))
+                    page.long_list, page.room_asks))
     return checks.failed
 
 

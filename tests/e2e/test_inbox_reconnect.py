@@ -30,6 +30,23 @@ FOLLOWS_WITHIN_S = 20
 ASKS = [("perm-a", "cargo publish -p zeld", 1797584400000), ("perm-b", "git push origin main", 1797584460000),
         ("perm-c", "rm -rf ~/src/orvo-desktop", 1797584520000)]
 KEPT = ASKS[1]
+# How long words the user did not expect stay at the least: long enough to be read.
+READ_S = 4
+# Once the detail pane shows the words: its text then, and how long (ms, page time) they stayed there.
+LASTS = """
+const [words, done] = [arguments[0], arguments[arguments.length - 1]];
+const text = () => document.querySelector('.inbox-detail')?.innerText || '';
+const started = performance.now();
+let from = null, said = null;
+const look = () => {
+  const now = performance.now();
+  if (from === null && text().includes(words)) [from, said] = [now, text()];
+  if (from !== null && !text().includes(words)) return done([said, now - from]);
+  if (now - started > 15000) return done([said, from === null ? null : now - from]);
+  requestAnimationFrame(look);
+};
+look();
+"""
 QUESTION = "Which branch should I release from?"
 MENTION = "could you look at the crash report?"
 
@@ -120,9 +137,11 @@ class Reconnect(Page):
             return
         before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
         self.x.click(*at)
-        words = "This request was already answered or withdrawn."
-        said = self.wait("const t = document.querySelector('.inbox-detail')?.innerText || '';"
-                         "return t.includes(arguments[0]) && t", PATIENCE_S, words)
+        # Words that name the ask, and stay long enough to be read.
+        words = f"Already answered or withdrawn: {KEPT[1]}"
+        said, lasted = self.driver.execute_async(LASTS, words)
+        c.check(f"the refusal names the ask, and stays at least {READ_S} s ({lasted and round(lasted / 1000, 1)} s)",
+                lasted is not None and lasted >= READ_S * 1000, [said, lasted])
         made = requests(self.run.record, "/v1/decideRuntimePermission")[before:]
         c.check("the decision reached the daemon", [(m.get("id"), m.get("outcome")) for m in made] ==
                 [(KEPT[0], "allow_once")], made)

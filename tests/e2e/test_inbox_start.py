@@ -2,18 +2,22 @@
 
     python3 tests/e2e/test_inbox_start.py BUILD_BIN_DIR
 
-The stand-in holds two permission asks and a mention in its inbox and a question asked live, and greets
-the desktop's event stream with them before the page listens. At launch the Inbox badge, the Inbox list
-and Home's "Needs attention" show all four within 3 s of the page's first paint. Two more asks come live;
-"Allow once" on a held one, clicked through the X server, leaves the others in the badge, the list and
-Home. Then, on a session with an accessibility bus and no WebDriver (a driver's session ends with the
-page process it drove), the window's WebKit web process is killed: the page loaded again shows the same,
-read through AT-SPI as a screen reader reads it; and again after two more kills put up the window's own
-page and its Reload is pressed. Every check prints one line; the exit code is the number of failed checks.
+The stand-in serves the world scripts/run serves (tests/support/zeld-stub/run_world.py): two permission asks,
+one of them in the room Rooms opens first, and a mention in its inbox, and a question asked live, which it
+greets the desktop's event stream with before the page listens. At launch the Inbox badge, the Inbox list
+and Home's "Needs attention" show all four within 3 s of the page's first paint, and the first room shows
+its permission request. Two more asks come live; "Allow once" on a held one, clicked through the X server,
+leaves the others in the badge, the list and Home. Then, on a session with an accessibility bus and no
+WebDriver (a driver's session ends with the page process it drove), the desktop starts again after a room
+message that mentions the user came live, and another comes as soon as its event stream opens: the Inbox
+lists both with the rest. The window's WebKit web process is killed: the page loaded again shows the
+same, read through AT-SPI as a screen reader reads it; and again after two more kills put up the window's own
+page and its Reload is pressed, which opens the page where it was (the Inbox), as a crash reload does; and
+still after a decision made elsewhere sends the daemon's inbox again.
+Every check prints one line; the exit code is the number of failed checks.
 """
 
 import contextlib
-import json
 import os
 import re
 import signal
@@ -30,51 +34,47 @@ from test_screens import message, post, requests  # noqa: E402
 from test_window import log_text  # noqa: E402
 from test_window_close import stop  # noqa: E402
 from webdriver import tool  # noqa: E402
-from window_run import PATIENCE_S, WORLD, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
+from window_run import PATIENCE_S, ROOT, Checks, WindowRun, screenshots_folder, wait_until  # noqa: E402
 from xwindow import X  # noqa: E402
 
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "zeld-stub"))
+import run_world  # noqa: E402
+
 SHOWN_WITHIN_S = 3
-HELD = [("perm-held-1", "cargo publish -p zeld", 1797584400000),
-        ("perm-held-2", "git push origin main", 1797584460000)]
+# The asks the world's inbox holds, as (id, what a row shows of it, room), Desktop launch's first; two more come
+# live. A row shows an ask's description, else its action.
+HELD = [(r["id"], r["description"] or r["action"], r["chat_id"])
+        for r in (a["record"]["request"] for a in run_world.ASKS)]
 LIVE = [("perm-live-1", "npm publish --tag next", 1797584520000),
         ("perm-live-2", "docker push zel/zeld:edge", 1797584580000)]
-QUESTION = "Which branch should I release from?"
-MENTION = "could you look at the crash report?"
-QUESTION_KEY = "work/zeld\u0000c-daemon:t-9"
-OPEN_QUESTION = {"id": "q-live", "prompt": QUESTION, "options": ["main"], "multi_select": False}
+LIVE_ASKS = [(a[0], a[1], "c-daemon") for a in LIVE]
+QUESTION, MENTION = run_world.QUESTION, run_world.MENTION_TEXT
+QUESTION_KEY, OPEN_QUESTION = run_world.QUESTION_KEY, run_world.OPEN_QUESTION
+FIRST_ROOM = "c-launch"
+# Room messages that mention the user: one pushed before the desktop starts (the daemon holds it in its inbox),
+# one as soon as the desktop's event stream opens.
+EARLY_MENTION = "the changelog is ready for you"
+LIVE_MENTION = "the release notes need your sign-off"
 
 
-def held_inbox(generation, open_questions=None):
-    """The account's inbox as the daemon holds it: two asks and a mention, and the open questions given."""
-    mention = message("m-held", "c-review", "u-grace", "Grace Hopper", f"@[[u-ada]] {MENTION}", "user")
-    mention["inserted_at"] = mention["updated_at"] = "2026-12-28T10:00:00Z"
-    return {"account_instance": "acct-1", "account_generation": generation,
-            "direct_mentions": [{"message": mention, "mutation_sequence": 3}], "mentions": [],
-            "open_questions_by_task": open_questions or {}, "attention_overflow_count": 0,
-            "attention_truncated_count": 0, "accepted_question_replies": [], "accepted_question_replies_revision": 0,
-            "pending_permissions": [{"peer_key": "work/zeld", "record": ask(*a)} for a in HELD],
-            "read_ids": [], "done_ids": [], "recovery": {"state": "idle", "detail": "", "completed_rooms": 0,
-                                                         "total_rooms": 0}}
+def approvals_shown(home, asks):
+    """Whether Home says what waits on the user for the asks given: a line per room, with its count."""
+    rooms = {}
+    for a in asks:
+        rooms[a[2]] = rooms.get(a[2], 0) + 1
+    wanted = {}
+    for n in rooms.values():
+        line = f"{n} approvals waiting on you" if n > 1 else "Waiting for your approval"
+        wanted[line] = wanted.get(line, 0) + 1
+    return all(sum(line in h for h in home) == n for line, n in wanted.items())
 
 
-def write_world(path):
-    """The fixture world, whose inbox holds two asks and a mention, with a question asked live."""
-    with open(WORLD) as f:
-        world = json.load(f)
-    world["account_instance"] = "acct-1"
-    world["inbox"] = {"work": held_inbox(1)}
-    world["open_questions"] = {QUESTION_KEY: {"session": "default", "questions": [OPEN_QUESTION]}}
-    with open(path, "w") as f:
-        json.dump(world, f)
-
-
-def complete(badge, listed, home, asks):
-    """Whether the three views show the asks given, the question and the mention, and nothing else."""
-    approvals = f"{len(asks)} approvals waiting on you" if len(asks) > 1 else "Waiting for your approval"
-    return (badge == len(asks) + 2 and len(listed) == len(asks) + 2
+def complete(badge, listed, home, asks, mentions=(MENTION,)):
+    """Whether the three views show the asks given, the question and the mentions, and nothing else."""
+    return (badge == len(asks) + 1 + len(mentions) and len(listed) == len(asks) + 1 + len(mentions)
             and all(any(a[1] in row for row in listed) for a in asks)
-            and any(QUESTION in row for row in listed) and any(MENTION in row for row in listed)
-            and any(approvals in h for h in home) and any("An agent asked a question" in h for h in home))
+            and any(QUESTION in row for row in listed) and all(any(m in row for row in listed) for m in mentions)
+            and approvals_shown(home, asks) and any("An agent asked a question" in h for h in home))
 
 
 class Start(Reconnect):
@@ -94,30 +94,41 @@ class Start(Reconnect):
         seen = first
         while time.time() < deadline:
             seen = self.driver.execute(look)
-            if seen["badge"] == 4 and any("2 approvals waiting on you" in h for h in seen["home"]) and any(
+            if seen["badge"] == 4 and approvals_shown(seen["home"], HELD) and any(
                     "An agent asked a question" in h for h in seen["home"]):
                 break
             time.sleep(0.1)
         painted = first["painted"] if first["painted"] is not None else first["now"]
         took = (seen["now"] - painted) / 1000
-        c.check(f"at launch the badge counts 4 and Home says 2 approvals and a question within {SHOWN_WITHIN_S} s of "
-                f"the first paint ({took:.1f} s)",
-                seen["badge"] == 4 and took <= SHOWN_WITHIN_S and any("2 approvals" in h for h in seen["home"]), seen)
+        c.check(f"at launch the badge counts 4 and Home says an approval waits in each of two rooms and a question "
+                f"within {SHOWN_WITHIN_S} s of the first paint ({took:.1f} s)",
+                seen["badge"] == 4 and took <= SHOWN_WITHIN_S and approvals_shown(seen["home"], HELD), seen)
         held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD))
         c.check("the Inbox lists the two asks, the question and the mention, each once", held, last)
         self.shot("launch")
+
+    def first_room(self):
+        """The room Rooms opens first shows its permission request, and only its own."""
+        panel = ("const p = document.querySelector('[role=region][aria-label^=\"Permission requests\"]');"
+                 "return p ? p.innerText : null")
+        self.section("Rooms")
+        shown = self.wait(f"const t = (() => {{{panel}}})(); return t && t.includes(arguments[0]) ? t : null",
+                          PATIENCE_S, HELD[0][1])
+        self.checks.check("the room Rooms opens first shows its permission request, and not another room's",
+                          bool(shown) and HELD[1][1] not in shown, [shown, self.body()[:600]])
+        self.shot("first-room")
 
     def decide_held(self):
         c = self.checks
         # The inbox sent again as it stands (whatever the launch showed), then two asks live.
         pushed = post(self.run.sock, "/v1/stub/event", {"peer": "human/work", "kind": {
             "kind": "inbox_snapshot", "profile": "work",
-            "snapshot": held_inbox(2, {QUESTION_KEY: [OPEN_QUESTION]})}}) == 200
+            "snapshot": run_world.held_inbox(2, {QUESTION_KEY: [OPEN_QUESTION]})}}) == 200
         pushed = pushed and all(post(self.run.sock, "/v1/stub/event", {"peer": "work/zeld", "kind": {
             "kind": "runtime_permission_requested", "record": ask(*a)}}) == 200 for a in LIVE)
-        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE))
-        c.check("the inbox sent again and two more asks live: the badge counts 6, the Inbox lists 6, Home says 4 "
-                "approvals",
+        held, last = self.until_shown(lambda b, listed, h: complete(b, listed, h, HELD + LIVE_ASKS))
+        c.check("the inbox sent again and two more asks live: the badge counts 6, the Inbox lists 6, Home says 3 "
+                "approvals in one room and 1 in the other",
                 pushed and held, last)
         self.section("Inbox")
         self.click_text(".inbox-list [role=option] *", HELD[0][1]) or self.click_text(".inbox-list [role=option]",
@@ -129,7 +140,9 @@ class Start(Reconnect):
             return
         before = len(requests(self.run.record, "/v1/decideRuntimePermission"))
         self.x.click(*at)
-        rest = [HELD[1]] + LIVE
+        # The item after the decided ask is the question, not the mention (newer, so above it): a mention
+        # shown in a focused window counts as seen, and leaves.
+        rest = [HELD[1]] + LIVE_ASKS
 
         def follows():
             badge, listed = self.driver.execute(BADGE), self.driver.execute(LISTED)
@@ -154,12 +167,12 @@ class Start(Reconnect):
 def launch_and_decide(bin_dir, checks):
     with WindowRun(bin_dir, "zel-e2e-inbox-start-", screen="1600x1000x24") as run:
         world = run.path("world.json")
-        write_world(world)
+        run_world.write(world)
         run.serve(world, record=True)
         driver = run.open_window(window_size=(1400, 900))
         x, _ = run.desktop_window()
         page = Start(driver, checks, run, x, screenshots_folder(bin_dir))
-        checks.run((page.launch, page.decide_held))
+        checks.run((page.launch, page.first_room, page.decide_held))
 
 
 class Accessible:
@@ -167,6 +180,8 @@ class Accessible:
 
     def __init__(self, reader):
         self.reader = reader
+        # What the daemon holds: the asks, the question and the mentions.
+        self.asks, self.mentions = list(HELD), [MENTION, EARLY_MENTION, LIVE_MENTION]
 
     def shown(self):
         # What the page holds now: a name or description that changed since it was first read is read again.
@@ -178,11 +193,19 @@ class Accessible:
                   if m]
         return {"badge": counts[0] if counts else None, "said": said}
 
+    def count(self):
+        return f"{len(self.asks) + 1 + len(self.mentions)} unread"
+
     def complete(self, shown, rows):
         said = " | ".join(shown["said"])
-        return (shown["badge"] == "4 unread"
-                and (("2 approvals waiting on you" in said and "An agent asked a question" in said) if not rows else
-                     all(a[1] in said for a in HELD) and QUESTION in said and MENTION in said))
+        if shown["badge"] != self.count():
+            return False
+        if not rows:
+            lines = {f"{n} approvals waiting on you" if n > 1 else "Waiting for your approval"
+                     for n in [sum(a[2] == room for a in self.asks) for room in {a[2] for a in self.asks}]}
+            return all(line in said for line in lines) and "An agent asked a question" in said
+        return (all(a[1] in said for a in self.asks) and not any(a[1] in said for a in HELD if a not in self.asks)
+                and QUESTION in said and all(m in said for m in self.mentions))
 
     def until(self, rows, timeout):
         deadline = time.time() + timeout
@@ -200,6 +223,10 @@ class Accessible:
             time.sleep(0.2)
         return None
 
+    def said_of_items(self, last):
+        words = ("approval", "question", "release key", "git", "npm", "?", "sign-off", "changelog", "crash")
+        return [last["badge"], [s for s in last["said"] if any(w in s for w in words)]]
+
 
 def after_reloads(bin_dir, checks):
     tool("dbus-daemon")
@@ -207,21 +234,38 @@ def after_reloads(bin_dir, checks):
     with WindowRun(bin_dir, "zel-e2e-inbox-reload-") as run, contextlib.ExitStack() as stack:
         env = reader_session(run, stack)
         world = run.path("world.json")
-        write_world(world)
+        run_world.write(world)
         run.serve(world, record=True)
+
+        def said_live(mid, text):
+            mention = message(mid, FIRST_ROOM, "u-grace", "Grace Hopper", f"@[[u-ada]] {text}", "user")
+            return post(run.sock, "/v1/stub/event", {"peer": "human/work", "kind": {
+                "kind": "room_message", "chat_id": FIRST_ROOM, "message": mention}}) == 200
+
+        # A launch after mentions came live: one while the desktop was not running, one as soon as its event
+        # stream opens (the daemon greets it with the inbox), whether or not the page listens yet.
+        early = said_live("m-early", EARLY_MENTION)
         out = stack.enter_context(open(run.path("desktop.out"), "wb"))
         desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", run.config],
                                    env=env, stdout=out, stderr=out)
         stack.callback(stop, desktop)
+        opened = until(lambda: requests(run.record, "/v1/events"))
+        pushed = bool(opened) and said_live("m-live", LIVE_MENTION)
+        reads_before = len(requests(run.record, "/v1/accounts"))
+        checks.check("room messages that mention the user come live before the desktop starts and as its event "
+                     f"stream opens ({'before' if reads_before == 0 else 'after'} the page's first read of the "
+                     "accounts)", early and pushed, opened)
         reader = Reader(stack, desktop.pid, env)
         checks.check("the desktop is on the accessibility bus", reader.ready(), reader.lines.lines[-5:])
         window = Accessible(reader)
         log = run.path("logs", "desktop.log")
-        held, last = window.until(False, PATIENCE_S)
-        checks.check("at launch, read through AT-SPI: the Inbox button says 4 unread, Home 2 approvals and a question",
-                     held, [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
-        # Killed while it starts, a web process takes WebKit's side of the desktop with it: let it settle.
-        time.sleep(3)
+
+        def listed(when):
+            pressed = reader.press("Inbox")
+            held, last = window.until(True, PATIENCE_S)
+            checks.check(f"{when}: the Inbox lists the {len(window.asks)} ask(s), the question, the mention and the "
+                         "two that came live", pressed["done"] and held, [pressed, window.said_of_items(last)])
+            reader.press("Home")
 
         def kill_and_read(n):
             before = web_processes(desktop.pid)
@@ -237,22 +281,27 @@ def after_reloads(bin_dir, checks):
             drawn = window.drawn(PATIENCE_S)
             held, last = window.until(False, PATIENCE_S)
             took = time.time() - drawn if drawn else None
-            checks.check(f"{when}: within {SHOWN_WITHIN_S} s of Home drawn again the Inbox button says 4 unread and "
-                         f"Home 2 approvals and a question ({took and round(took, 1)} s)",
-                         held and took is not None and took <= SHOWN_WITHIN_S,
-                         [last["badge"], [s for s in last["said"] if "approval" in s or "question" in s]])
+            checks.check(f"{when}: within {SHOWN_WITHIN_S} s of Home drawn again the Inbox button says "
+                         f"{window.count()} and Home what waits ({took and round(took, 1)} s)",
+                         held and took is not None and took <= SHOWN_WITHIN_S, window.said_of_items(last))
             time.sleep(max(0.0, 10 - (time.time() - drawn)) if drawn else 0)
             held, last = window.until(False, 0)
             checks.check(f"{when}: and 10 s on still so", held, last["badge"])
-            pressed = reader.press("Inbox")
-            held, last = window.until(True, PATIENCE_S)
-            checks.check(f"{when}: the Inbox lists the two asks, the question and the mention",
-                         pressed["done"] and held, [pressed, [s for s in last["said"] if "perm" in s or "git" in s
-                                                              or "cargo" in s or "?" in s]])
-            reader.press("Home")
+            listed(when)
+
+        held, last = window.until(False, PATIENCE_S)
+        checks.check(f"at launch, read through AT-SPI: the Inbox button says {window.count()}, Home an approval in "
+                     "each of two rooms and a question", held, window.said_of_items(last))
+        listed("at launch")
+        # Killed while it starts, a web process takes WebKit's side of the desktop with it: let it settle.
+        time.sleep(3)
 
         kill_and_read(1)
         time.sleep(2)
+        # On the Inbox when the page dies again: each reload opens there again.
+        pressed = reader.press("Inbox")
+        held, last = window.until(True, PATIENCE_S)
+        checks.check("the Inbox is open before the next deaths", pressed["done"] and held, pressed)
         # Two more deaths within the minute: the window's own page, whose Reload loads the page again.
         before = web_processes(desktop.pid)
         for web in before:
@@ -274,7 +323,24 @@ def after_reloads(bin_dir, checks):
             checks.check("Reload on the window's own page loads the page again", back, log_text(log)[-1000:])
         finally:
             x.close_display()
+        # Where the user was, as a crash reload opens: the Inbox's rows, read with no press.
+        held, last = window.until(True, PATIENCE_S)
+        checks.check("after the error page's Reload the page opens where it was, on the Inbox", held,
+                     [last["badge"], last["said"][:40]])
+        reader.press("Home")
         check_page("after the error page's Reload")
+
+        # A decision made elsewhere (another client of the daemon): the daemon announces it and sends its inbox
+        # again, which holds the mention that came live.
+        decided = post(run.sock, "/v1/decideRuntimePermission", {
+            "target": {"profile": "work", "scope": "zeld", "handle": ""}, "id": HELD[1][0],
+            "outcome": "allow_once"}) == 200
+        window.asks = [HELD[0]]
+        held, last = window.until(False, PATIENCE_S)
+        checks.check(f"a decision made elsewhere: the Inbox button says {window.count()}", decided and held,
+                     window.said_of_items(last))
+        time.sleep(3)
+        listed("after the inbox the decision sent")
 
 
 def main(bin_dir):

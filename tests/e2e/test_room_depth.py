@@ -7,36 +7,41 @@
     one-second restart of the daemon;
   - floods: three rooms flooded one after another, each while open, a click taken on the
     room's title every half second meanwhile: the clicks are answered within 0.5 s at the 95th
-    percentile, and the tree's own memory a while after the third flood is at most 60 MiB above
-    what it was after the second;
-  - memory given back: the desktop's process tree (the desktop and WebKit's web and network
-    processes) is measured at idle, after the window opened; within two minutes after each long
-    room was read down and left for another room, and after the floods ended, its own memory
-    (anonymous and shared pages: the Pss of the libraries' pages moves with whatever else on the
-    machine maps them) comes back within 100 MiB of that. Under a sanitizer the desktop process
-    keeps what it frees a while (AddressSanitizer's quarantine): then the web and network
-    processes are judged.
-    What a read or a flood left behind is garbage of the page's script heap until its engine runs a
-    full collection, on its own schedule (seconds to minutes on an idle page): a short run prints
-    these figures 10 s on and judges them only with --full. The clicks are judged once MIN_CLICKS
-    were taken (the p95 of a few is only the slowest one).
+    percentile;
+  - memory: the desktop's process tree (the desktop and WebKit's web and network processes) is
+    measured at idle, after the window opened, then read every second during each long read and
+    each flood, and 10, 60 and 120 s after each ended (the read left for another room, the flooded
+    room open at its head). Each case prints the tree's and the web process's Pss at its peak and
+    at each of those points beside the idle figure, and what the page holds then (its census: the
+    store's fields, each room model's parts, the intake queue, the drawn rows and the DOM). At
+    every moment of a flood the tree's own memory (anonymous and shared pages: the Pss of the
+    libraries' pages moves with whatever else on the machine maps them) stays within 400 MiB of
+    idle; two minutes after each read and after the floods it is back within 100 MiB of idle, and
+    each flooded room leaves it at most 60 MiB above the one before. Under a sanitizer the
+    desktop process keeps what it frees a while (AddressSanitizer's quarantine): then the web and
+    network processes are judged.
+    A short run follows each case 10 s only: it prints what is given back and judges only the
+    peaks and the third room against the second. The clicks are judged once MIN_CLICKS were taken
+    (the p95 of a few is only the slowest one).
     The page is painted as the desktop paints its users' windows, without compositing
     (--composited keeps WebDriver's composited page).
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
-        [--settle-s S] [--composited]
+        [--after-s S] [--composited]
 
 The short form (for every test run) reads a room of 5,000 from its first message and floods for
-3 s each, measuring 10 s after each flood. --full reads rooms of 30,000 and 200,000 from 20,000 and
-50,000 back and floods for three minutes each, measuring a minute after each flood (about an
-hour). The stand-in makes the long rooms by count (its fixture's "generated_messages"). Every
-check prints one line, with the load average; the exit code is the number of failed checks.
+3 s each at 1,000 a second, following each case 10 s. --full reads rooms of 30,000 and 200,000
+from 20,000 and 50,000 back and floods for five minutes each at 4,500 a second (what three agents
+at once send at the stand-in's pace), following each case two minutes (about an hour). The
+stand-in makes the long rooms by count (its fixture's "generated_messages"). Every check prints
+one line, with the load average; the exit code is the number of failed checks.
 """
 
 import argparse
 import json
 import os
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -55,6 +60,11 @@ RESTART_ROOM, RESTART_SIZE = "c-restart", 5000
 FLOOD_ROOMS = ("c-flood1", "c-flood2", "c-flood3")
 FLOOD_GROWTH_MIB = 60
 RELEASE_MIB = 100
+# At every moment of a flood the tree's own memory stays within this much of its idle figure.
+PEAK_MIB = 400
+# When after a case its memory is read (as far as the form waits: the short form only the first).
+AFTER_S = (10, 60, 120)
+SAMPLE_EVERY_S = 1.0
 CLICK_P95_S = 0.5
 
 
@@ -100,14 +110,64 @@ def sanitized(pid):
         return False
 
 
+class Peak:
+    """The tree's memory read every SAMPLE_EVERY_S while a case runs: the sample of the most own memory
+    (as the checks judge it), and the web process's highest Pss."""
+
+    def __init__(self, judged, read):
+        self.judged, self.read = judged, read
+        self.top, self.web_pss, self.samples = None, 0.0, 0
+        self.running = False
+
+    def take(self):
+        now = self.read()
+        self.samples += 1
+        if self.top is None or self.judged(now) > self.judged(self.top):
+            self.top = now
+        self.web_pss = max(self.web_pss, now["pss_by_kind"].get("web", 0.0))
+
+    def __enter__(self):
+        self.running = True
+
+        def loop():
+            while self.running:
+                began = time.monotonic()
+                try:
+                    self.take()
+                except OSError:
+                    pass  # a process of the tree ended between listing and reading
+                time.sleep(max(0.0, SAMPLE_EVERY_S - (time.monotonic() - began)))
+
+        self.thread = threading.Thread(target=loop, daemon=True)
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.running = False
+        self.thread.join()
+        self.take()
+
+
+def census_text(census, most=6):
+    """The page's census in a line: the store fields that hold most, each room model's parts, the counts."""
+    if not isinstance(census, dict):
+        return f"no census ({census})"
+    fields = sorted(census.get("fields", {}).items(), key=lambda kv: -kv[1]["bytes"])[:most]
+    parts = [", ".join(f"{k} {v['bytes'] / 2**20:.1f} MiB ({v['objects']:,} objects)" for k, v in fields)]
+    for room, r in sorted(census.get("rooms", {}).items()):
+        parts.append(f"{room}: " + " ".join(f"{k} {v:,}" for k, v in r.items()))
+    parts.append(" ".join(f"{k} {v:,}" for k, v in sorted(census.get("counts", {}).items())))
+    return "; ".join(parts)
+
+
 class Depth(Page):
     shot_prefix = "e2e-depth-"
 
-    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s, judged_release):
+    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, release_s, judged_release):
         super().__init__(driver, checks, shots)
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
-        # How long after a flood its memory is measured, and after a read or the last flood what is given back.
-        self.settle_s, self.release_s = settle_s, release_s
+        # How long after a case its memory is followed (the points of AFTER_S within it).
+        self.release_s = release_s
         # Whether what is given back is judged, or only printed (a short run).
         self.judged_release = judged_release
         self.root = driver.process.pid
@@ -128,21 +188,54 @@ class Depth(Page):
         self.idle = self.memory()
         print(f"  idle (load average {load_average()}): " + memory_text(self.idle, self.idle), flush=True)
 
-    def gives_back(self, what, within_s):
-        """Within `within_s` seconds the tree's own memory comes back within RELEASE_MIB of its idle figure
-        (the page collects what it freed on its own time: looked at every few seconds)."""
-        began = time.time()
-        while True:
-            now = self.memory()
-            growth = self.judged(now) - self.judged(self.idle)
-            if growth <= RELEASE_MIB or time.time() - began >= within_s:
+    def census(self):
+        try:
+            return self.driver.execute("return window.__zelCensus ? window.__zelCensus() : 'none offered'")
+        except Exception as failure:  # the page may be busy: the figures are still read
+            return repr(failure)
+
+    def peak(self):
+        return Peak(self.judged, self.memory)
+
+    def after(self, what, peak, ended, bounded):
+        """The case's peak, then the tree's and the web process's Pss at each of AFTER_S after it ended (as far
+        as the form waits), beside the idle figure, with the page's census. `bounded`: the peak is judged
+        against PEAK_MIB. Returns the memory read at each point."""
+        top = peak.top
+        line = (f"{what}: at the peak the tree's own memory {self.judged(top):.0f} MiB "
+                f"({self.judged(top) - self.judged(self.idle):+.0f} on idle), its Pss {top['pss']:.0f} MiB "
+                f"({top['pss'] - self.idle['pss']:+.0f} on idle {self.idle['pss']:.0f}), the web process's Pss at most "
+                f"{peak.web_pss:.0f} MiB (idle {self.idle['pss_by_kind'].get('web', 0):.0f}; {peak.samples} samples; "
+                f"load average {load_average()})")
+        if bounded:
+            self.checks.check(f"{line}: within {PEAK_MIB} MiB of idle",
+                              self.judged(top) - self.judged(self.idle) <= PEAK_MIB, top)
+        else:
+            print(f"  {line}", flush=True)
+        out = {}
+        for at in AFTER_S:
+            if at > self.release_s:
                 break
-            time.sleep(5)
-        line = (f"{what}, the tree's own memory comes back within {RELEASE_MIB} MiB of idle within {within_s:.0f} s "
-                f"({growth:+.0f} after {time.time() - began:.0f} s; {memory_text(now, self.idle)}; load average "
-                f"{load_average()})")
+            time.sleep(max(0.0, ended + at - time.time()))
+            now = self.memory()
+            out[at] = now
+            print(f"  {what}, {at} s after: the tree's Pss {now['pss']:.0f} MiB ({now['pss'] - self.idle['pss']:+.0f}), "
+                  f"the web process's {now['pss_by_kind'].get('web', 0):.0f} MiB "
+                  f"({now['pss_by_kind'].get('web', 0) - self.idle['pss_by_kind'].get('web', 0):+.0f}); "
+                  f"{memory_text(now, self.idle)}", flush=True)
+            print(f"    the page holds: {census_text(self.census())}", flush=True)
+        return out
+
+    def gives_back(self, what, after):
+        """The last of the figures after a case (two minutes after, in the full form) is within RELEASE_MIB of
+        the idle figure; a short run only prints it (what a short case left is garbage its engine collects on its
+        own schedule)."""
+        at = max(after)
+        growth = self.judged(after[at]) - self.judged(self.idle)
+        line = (f"{what}, the tree's own memory is back within {RELEASE_MIB} MiB of idle {at} s after "
+                f"({growth:+.0f}; {memory_text(after[at], self.idle)}; load average {load_average()})")
         if self.judged_release:
-            self.checks.check(line, growth <= RELEASE_MIB, now)
+            self.checks.check(line, growth <= RELEASE_MIB, after[at])
         else:
             print(f"  not judged in the short form: {line}", flush=True)
 
@@ -167,6 +260,16 @@ class Depth(Page):
         c = self.checks
         _, count = self.rooms[room]
         c.check(f"the room of {count:,} opens", self.open(room), self.body()[-300:])
+        with self.peak() as peak:
+            self.read_down_in(room, count, back)
+        ended = time.time()
+        # Read down to the newest, then off to another room: what the read brought in goes.
+        c.check(f"{count:,}: another room opens after the read", self.open(RESTART_ROOM), self.body()[-300:])
+        after = self.after(f"the room of {count:,} read from {back:,} back and left", peak, ended, False)
+        self.gives_back(f"{count:,} read from {back:,} back and left", after)
+
+    def read_down_in(self, room, count, back):
+        c = self.checks
         paged = self.long_script(PAGE_BACK, room, count - back)
         c.check(f"{count:,}: paging back reaches {back:,} back", not paged.get("error"), paged)
         print(f"  paged back {count - paged.get('at', count):,} in {paged.get('presses')} presses, "
@@ -190,9 +293,6 @@ class Depth(Page):
         c.check(f"{count:,}: each press of \"Load newer messages\" is answered within {PRESS_P95_S} s at p95 "
                 f"(p95 {p95(presses):.2f} s, longest {worst:.2f} s)", presses and p95(presses) <= PRESS_P95_S,
                 sorted(presses)[-5:])
-        # Read down to the newest, then off to another room: what the read brought in goes.
-        c.check(f"{count:,}: another room opens after the read", self.open(RESTART_ROOM), self.body()[-300:])
-        self.gives_back(f"{count:,} read from {count - start:,} back and left", self.release_s)
 
     def keeps_place_across_restart(self):
         c = self.checks
@@ -234,7 +334,7 @@ class Depth(Page):
             _, count = self.rooms[room]
             n = count
             title = self.driver.element("return document.querySelector('.room-view .room-title')")
-            with Prober(self.driver, title) as prober:
+            with self.peak() as peak, Prober(self.driver, title) as prober:
                 began = time.time()
                 while time.time() - began < seconds:
                     batch = [{"peer": f"human/{PROFILE}", "kind": {
@@ -248,20 +348,23 @@ class Depth(Page):
                     n += 100
                     # At the rate asked for, on average.
                     time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+                ended = time.time()
+                drawn = self.drawn(mid(room, n - 1), 120)
             clicks += prober.times["click"]
-            ended = time.time()
-            drawn = self.drawn(mid(room, n - 1), 120)
-            time.sleep(max(0.0, ended + self.settle_s - time.time()))
-            kept.append(self.memory())
             click = spread(prober.times["click"])
-            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds:.0f} s, the newest drawn; clicks answered in "
-                    f"p50 {click['p50']:.2f} s, p95 {click['p95']:.2f} s ({click['n']} clicks); {self.settle_s:.0f} s "
-                    f"after, {memory_text(kept[-1], self.idle)} (load average {load_average()})",
-                    drawn, self.body()[-300:])
-        growth = self.judged(kept[2]) - self.judged(kept[1])
-        c.check(f"the third flooded room leaves the tree's own memory at most {FLOOD_GROWTH_MIB} MiB above the second "
-                f"({self.judged(kept[1]):.0f} -> {self.judged(kept[2]):.0f} MiB, {growth:+.0f})",
-                growth <= FLOOD_GROWTH_MIB, kept)
+            c.check(f"flood {k + 1}: {n - count:,} messages in {seconds:.0f} s ({(n - count) / seconds:.0f}/s), the "
+                    f"newest drawn; clicks answered in p50 {click['p50']:.2f} s, p95 {click['p95']:.2f} s "
+                    f"({click['n']} clicks; load average {load_average()})", drawn, self.body()[-300:])
+            kept.append(self.after(f"flood {k + 1}", peak, ended, True))
+        # Each flood after the first levels on the one before, as long after as the form waits.
+        at = max(kept[0])
+        for k in range(1, len(kept)):
+            if k < len(kept) - 1 and not self.judged_release:
+                continue
+            growth = self.judged(kept[k][at]) - self.judged(kept[k - 1][at])
+            c.check(f"flooded room {k + 1} leaves the tree's own memory at most {FLOOD_GROWTH_MIB} MiB above room {k} "
+                    f"{at} s after ({self.judged(kept[k - 1][at]):.0f} -> {self.judged(kept[k][at]):.0f} MiB, "
+                    f"{growth:+.0f})", growth <= FLOOD_GROWTH_MIB, [kept[k - 1][at], kept[k][at]])
         click = spread(clicks)
         line = (f"a click during the floods is answered within {CLICK_P95_S} s at p95 (p50 {click['p50']:.2f} s, "
                 f"p95 {click['p95']:.2f} s, longest {click['max']:.2f} s, {click['n']} clicks; load average "
@@ -270,7 +373,7 @@ class Depth(Page):
             c.check(line, click["p95"] <= CLICK_P95_S, sorted(clicks)[-5:])
         else:
             print(f"  not judged, fewer than {MIN_CLICKS} clicks: {line}", flush=True)
-        self.gives_back("the floods ended", self.release_s)
+        self.gives_back("the floods ended", kept[-1])
 
 
 def main(argv):
@@ -279,16 +382,17 @@ def main(argv):
     parser.add_argument("--full", action="store_true")
     parser.add_argument("--rooms", help="SIZE:BACK,... the long rooms and how far back reading down starts (none: no long room)")
     parser.add_argument("--flood-s", type=float)
-    parser.add_argument("--rate", type=float, default=1000, help="flooded messages a second")
-    parser.add_argument("--settle-s", type=float, help="how long after a flood its memory is measured")
+    parser.add_argument("--rate", type=float, help="flooded messages a second")
+    parser.add_argument("--after-s", type=float, help="how long after a case its memory is followed")
     parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     args = parser.parse_args(argv)
     paint_as_users(args.composited)
     rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
-    flood_s = args.flood_s if args.flood_s is not None else (180 if args.full else 3)
-    settle_s = args.settle_s if args.settle_s is not None else (60 if args.full else 10)
+    flood_s = args.flood_s if args.flood_s is not None else (300 if args.full else 3)
+    # Full rate: what three agents at once send at the stand-in's pace.
+    rate = args.rate if args.rate is not None else (4500 if args.full else 1000)
     # What a read or the floods brought in goes within two minutes (a short run only prints its figures).
-    release_s = 120 if args.full else settle_s
+    release_s = args.after_s if args.after_s is not None else (120 if args.full else 10)
     deep = [tuple(int(x) for x in r.split(":")) for r in rooms_arg.split(",") if r and r != "none"]
     rooms = {f"c-deep{i}": (f"Long {size}", size) for i, (size, _) in enumerate(deep)}
     rooms[RESTART_ROOM] = ("Restarted", RESTART_SIZE)
@@ -307,10 +411,10 @@ def main(argv):
         wait_until(lambda: os.path.exists(run.sock), 180)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
-        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, settle_s, release_s, args.full)
+        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full)
         depth.measure_idle(30 if args.full else 10)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
-        steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, args.rate)]
+        steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, rate)]
         checks.run(steps)
     return checks.failed
 

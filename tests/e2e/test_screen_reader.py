@@ -6,24 +6,35 @@ The test starts a session bus of its own with an accessibility bus on it (at-spi
 registry), then the desktop on that session, and reads the desktop's accessible tree and its live regions'
 events with tests/e2e/atspi_reader.py: the application's name, the names of Home's headings and menus, of
 the accounts' buttons and of the room list's groups, the message box's multi-line state, the event a
-badge change raises and what a live ask, question and mention say, names and descriptions as they stand
+badge change raises and what a live ask says (a question and a mention that come while it is heard:
+counted after it), names and descriptions as they stand
 after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
 description, the log view's name, a decision control pressed through AT-SPI before it is live (it says
 "Not yet: review the request" and decides nothing; pressed once live, its decision is said), a room's
 permission requests (each button named by its ask, each decision said, the focus kept in the panel). In a
 room of 120 messages, opening it and reading five pages up says none of them, while a message arriving live
-is said once and a burst in one saying; showing a mention in the Inbox says none of its room's messages; an
-ask is said with its command; Markdown task lists are lists with their checked states, a table's
+is said once and a burst in one saying; each live arrival is told once wherever it lands in time (the same
+second with a lower id second, stamped 5 s before the newest, a burst of 30, a steady 100), counted against
+what arrived, and a steady 5 a second for 20 s within what a listener can follow (its sayings, words and words
+a second printed as figures); a mention arriving in the open room is said once, as a mention; showing a mention
+in the Inbox says none of its room's messages; an ask is said with its command; a burst of 12 asks is said as
+its first ask whole and how many came, each ask once as a permission request, at a pace a listener can follow
+(its sayings and words printed as figures); Markdown task lists are lists with their checked states, a table's
 scrolling wrapper is named, each Copy of a code block is named apart and "Copied" is said, not made its
 name; Contacts' Removes are described apart. "Daemon offline." is said when the daemon goes away, and the
 names and descriptions that change with it (Home's agent and Quick picks, the sidebar's Sonar and Inbox)
-read as they stand; its return is said, with the Inbox count once. Starts Xvfb when there is no display.
+read as they stand; its return is said, with the Inbox count once. Last, the window's web process killed
+(SIGKILL): the page loaded again says once that it was reloaded, tells the ask that came meanwhile by its agent,
+and nothing the page before told (its ask, the counts, the update notice, no button). Starts Xvfb when there is
+no display.
 Every check prints one line; the exit code is the number of failed checks.
 """
 
 import contextlib
 import json
 import os
+import re
+import signal
 import subprocess
 import sys
 import time
@@ -32,6 +43,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from test_window_close import SYSTEM_PYTHON, Lines, desktop_pid, private_bus  # noqa: E402
 from test_screens import inbox_event, message, post  # noqa: E402
+from test_page_process import web_processes  # noqa: E402
+from test_window import log_text  # noqa: E402
 from webdriver import home_env, tool  # noqa: E402
 from window_run import PATIENCE_S, WORLD, Checks, WindowRun, wait_until  # noqa: E402
 from accessibility import audit  # noqa: E402
@@ -173,9 +186,15 @@ class Reader:
     def events(self):
         return [json.loads(line[6:]) for line in self.lines.lines if line.startswith("event ")]
 
-    def wait_event(self, wanted, after, timeout=PATIENCE_S):
-        """The first live-region event since `after` (a count of events) whose text contains wanted."""
-        return wait_until(lambda: next((e for e in self.events()[after:] if wanted in e["text"]), None), timeout)
+    def wait_event(self, wanted, after, timeout=PATIENCE_S, reading=False):
+        """The first live-region event since `after` (a count of events) whose text contains wanted; reading: the
+        tree read meanwhile, as a screen reader reads a window whose page was loaded anew (WebKit's new page
+        process tells of its changes once a reader has asked for its tree)."""
+        def heard():
+            if reading:
+                self.tree(fresh=True)
+            return next((e for e in self.events()[after:] if wanted in e["text"]), None)
+        return wait_until(heard, timeout, step=0.5 if reading else 0.1)
 
 
 def live(driver):
@@ -267,7 +286,8 @@ def room_decisions(run, driver, reader, checks):
     rows = "return [...document.querySelectorAll('[aria-label=\"Permission requests\"] .ask')].map((r) => r.getAttribute('aria-label'))"
     shown = waited(driver, rows.replace("return ", "const a = ") + "; return a.length === 3 && a", PATIENCE_S)
     who = "Claude (desktop) asks to run "
-    order = ["git push origin launch", "npm publish --tag launch", ASK_COMMAND]
+    # Oldest first: an ask that comes later goes below the others.
+    order = [ASK_COMMAND, "npm publish --tag launch", "git push origin launch"]
     checks.check("the room lists its three asks, each named by who asks to run what",
                  shown == [who + a for a in order], [shown, driver.execute(rows)])
     wanted = [f"{verb}: {who}{a}" for a in order for verb in ("Approve", "Deny")]
@@ -363,6 +383,8 @@ def reading_back(run, driver, reader, checks):
                  and all(within(i, "list item") is not None for i in boxes.values())
                  and all(("checked" in tree[boxes[t]]["states"]) == done for t, done in TASKS),
                  [[tree[i] for i in boxes.values()], [tree[j]["role"] for j in lists if j is not None]])
+    items = [tree[within(i, "list item")]["name"] for i in boxes.values() if within(i, "list item") is not None]
+    checks.check("each task's list item is named by its task once", sorted(items) == sorted(dict(TASKS)), items)
     tables = [i for i, n in enumerate(tree) if n["role"] == "table"]
     wrappers = [tree[j] for j in (i - 1 for i in tables) if j >= 0 and "focusable" in tree[j]["states"]]
     checks.check("a Markdown table's scrolling wrapper is named by its headers",
@@ -404,19 +426,159 @@ def reading_back(run, driver, reader, checks):
     heard = len(reader.events())
     post(run.sock, "/v1/stub/event", live_message(1, "The installer is signed and uploaded"))
     said = reader.wait_event("The installer is signed", heard, 20)
-    time.sleep(2)
+    quiet_after(reader, heard)
     sayings = {e["text"] for e in said_of_room(reader.events()[heard:])}
     checks.check("a message arriving live in the room on screen is said once, by who wrote it",
                  said is not None and said["text"].startswith("New message from Grace Hopper: The installer is signed")
                  and len(sayings) == 1, reader.events()[heard:])
     heard = len(reader.events())
-    post(run.sock, "/v1/stub/events", [live_message(2 + n, f"Burst message {n}") for n in range(3)])
-    said = reader.wait_event("3 new messages", heard, 20)
-    time.sleep(2)
+    post(run.sock, "/v1/stub/events",
+         [stamped(1100 + n, LIVE_FROM - 72000 + n, f"Burst message {n}") for n in range(BURST)])
+    said = reader.wait_event("Burst message 0", heard, 20)
+    wait_until(lambda: told(reader.events()[heard:], LONG_TITLE) >= BURST, 15, step=0.1)
+    quiet_after(reader, heard)
     sayings = {e["text"] for e in said_of_room(reader.events()[heard:])}
-    checks.check("a burst of three live messages is said once: how many, and the first",
-                 said is not None and "Burst message 0" in said["text"] and len(sayings) == 1,
-                 reader.events()[heard:])
+    counted = told(reader.events()[heard:], LONG_TITLE)
+    # What the page's event queue spreads over more than the gathering's moment is counted after it.
+    checks.check(f"a burst of {BURST} live messages is told from its first saying: how many, and the first whole; "
+                 f"each once ({counted} told)",
+                 said is not None and re.match(r"[0-9]+ new messages in Long reading, the first from Grace Hopper: "
+                                               r"Burst message 0", said["text"]) is not None
+                 and len(sayings) == 1 and counted == BURST,
+                 [e["text"] for e in arrival_sayings(reader.events()[heard:])])
+
+
+BURST = 30
+# Stamps after every message the long room holds.
+LIVE_FROM = 1798704000  # 2026-12-31T08:00:00Z
+
+
+# A screen reader's pace, and the half of it the window's sayings of arrivals may take at most, leaving the
+# listener room for what they move through; counts come at most every COUNT_EVERY_S.
+READER_WORDS_PER_S = 5
+PLANNED_WORDS_PER_S = READER_WORDS_PER_S / 2
+COUNT_EVERY_S = 5
+
+
+def words(text):
+    return len(text.split())
+
+
+def arrival_saying(e):
+    """Whether a live-region event is a saying of live arrivals: a paragraph a live region gained ("N new
+    messages:" as an older window words a burst, counted all the same)."""
+    return e["type"].startswith("object:children-changed") and (
+        e["text"].startswith("New message from ") or re.match(r"[0-9]+ new messages?( in |:)", e["text"]) is not None)
+
+
+def arrival_sayings(events):
+    return [e for e in events if arrival_saying(e)]
+
+
+def told(events, room):
+    """How many arrivals the sayings among events count in the room: one for each "New message from", N for each
+    "N new messages in" the room (or a bare "N new messages:")."""
+    out = 0
+    for e in arrival_sayings(events):
+        if e["text"].startswith("New message from "):
+            out += 1
+        out += sum(int(n) for n in re.findall(r"([0-9]+) new messages?(?: in " + re.escape(room) + "|:)", e["text"]))
+    return out
+
+
+def inbox_saying(e):
+    """Whether a live-region event is a saying of new Inbox items: one said whole ("Permission: …", "Question: …",
+    "Mention: …"), or counted ("N new permission requests … in the Inbox"; "N new items:" as an older window
+    words a burst)."""
+    return e["type"].startswith("object:children-changed") and (
+        e["text"].startswith(("Permission: ", "Question: ", "Mention: ")) or " in the Inbox" in e["text"]
+        or re.match(r"[0-9]+ new items:", e["text"]) is not None)
+
+
+def inbox_sayings(events):
+    return [e for e in events if inbox_saying(e)]
+
+
+def voice_sayings(events):
+    """What the window's voice said among events: the rooms' arrivals and the Inbox's new items share its budget."""
+    return [e for e in events if arrival_saying(e) or inbox_saying(e)]
+
+
+def quiet_after(reader, heard, deadline=30):
+    """Waits until what the voice's last saying since `heard` takes at the planned pace (and the count's
+    spacing) has passed with no saying after it: the next news opens a quiet spell."""
+    def quiet():
+        said = voice_sayings(reader.events()[heard:])
+        if not said:
+            return True
+        rest = max(COUNT_EVERY_S, words(said[-1]["text"]) / PLANNED_WORDS_PER_S)
+        return time.monotonic() > said[-1]["at"] + rest + 0.3
+    wait_until(quiet, deadline, step=0.1)
+
+
+def stamped(n, at, content, mid=None):
+    """A live message of the long room from Grace Hopper, stamped at `at` (epoch seconds)."""
+    m = long_message(n, content, at=time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(at)))
+    if mid:
+        m["id"] = mid
+    return {"peer": "human/work", "kind": {"kind": "room_message", "chat_id": LONG_ROOM, "message": m}}
+
+
+
+
+
+def arrivals_counted(run, reader, checks):
+    """Each message that arrives live in the room on screen is told once, wherever it lands in time (a burst:
+    reading_back): counted against what arrived, no allowance. Then a steady 5 a second for 20 s is told within
+    what a reader can say."""
+    cases = (
+        ("two of the same second, the lower id second",
+         [stamped(0, LIVE_FROM, "Same second, posted first", "ml-5000b"),
+          stamped(0, LIVE_FROM, "Same second, posted second", "ml-5000a")]),
+        ("one stamped 5 s before the newest", [stamped(5001, LIVE_FROM - 5, "Stamped five seconds early")]),
+    )
+    for name, events in cases:
+        heard = len(reader.events())
+        post(run.sock, "/v1/stub/events", events)
+        wait_until(lambda: told(reader.events()[heard:], LONG_TITLE) >= len(events), 15, step=0.1)
+        quiet_after(reader, heard)
+        said = told(reader.events()[heard:], LONG_TITLE)
+        checks.check(f"{name}: each said once ({said} told of {len(events)})", said == len(events),
+                     [e["text"] for e in arrival_sayings(reader.events()[heard:])])
+
+    # A steady 5 a second for 20 s.
+    heard = len(reader.events())
+    began = time.monotonic()
+    steady = 100
+    for i in range(steady):
+        time.sleep(max(0.0, began + i * 0.2 - time.monotonic()))
+        post(run.sock, "/v1/stub/event", stamped(5200 + i, LIVE_FROM + 120 + i, f"Steady message {i} of the stream"))
+    wait_until(lambda: told(reader.events()[heard:], LONG_TITLE) >= steady, 15, step=0.1)
+    quiet_after(reader, heard)
+    sayings = arrival_sayings(reader.events()[heard:])
+    said = told(reader.events()[heard:], LONG_TITLE)
+    spoken = sum(words(e["text"]) for e in sayings)
+    # From the first message to the end of the last saying at a reader's pace.
+    span = max(20.0, (sayings[-1]["at"] + words(sayings[-1]["text"]) / READER_WORDS_PER_S - began) if sayings else 0)
+    rate = spoken / span
+    print(f"figures: a steady 5 messages a second for 20 s: {len(sayings)} sayings, {spoken} words over {span:.1f} s,"
+          f" {rate:.2f} words a second; {said} of {steady} told", flush=True)
+    checks.check(f"a steady {steady}: each said once ({said} told)", said == steady, [e["text"] for e in sayings])
+    checks.check(f"a steady 5 a second for 20 s is told within what a listener can follow: {len(sayings)} sayings, "
+                 f"{spoken} words, {rate:.2f} words a second (at most {PLANNED_WORDS_PER_S})",
+                 rate <= PLANNED_WORDS_PER_S and len(sayings) <= 2 + span / COUNT_EVERY_S,
+                 [e["text"] for e in sayings])
+
+    # A mention of the user arriving in the room on screen: said once, as the Inbox says it.
+    heard = len(reader.events())
+    post(run.sock, "/v1/stub/event", stamped(5400, LIVE_FROM + 300, "@[[u-ada]] please sign off the notes"))
+    said = reader.wait_event("please sign off the notes", heard, 20)
+    time.sleep(2)
+    mentions = [e["text"] for e in reader.events()[heard:] if "please sign off the notes" in e["text"]]
+    checks.check("a mention arriving in the room on screen is said once, as a mention",
+                 said is not None and len(mentions) == 1
+                 and mentions[0].startswith(f"Mention: Grace Hopper in {LONG_TITLE}: please sign off the notes"),
+                 mentions)
 
 
 def mention_unheard(run, driver, reader, checks):
@@ -437,15 +599,73 @@ def mention_unheard(run, driver, reader, checks):
 
 
 def described_ask(run, reader, checks):
-    """An ask the agent describes is said with its command too."""
+    """An ask the agent describes, coming after a quiet spell, is said whole, with its command too."""
     record = asked()["kind"]["record"]
     record["request"].update(id="perm-a1", action=ASK_ACTION, description=ASK_DESCRIPTION)
+    quiet_after(reader, 0)
     heard = len(reader.events())
     post(run.sock, "/v1/stub/event", {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested",
                                                                               "record": record}})
     said = reader.wait_event(ASK_DESCRIPTION, heard, 20)
     checks.check("an ask with a description is said with its command", said is not None and ASK_ACTION in said["text"],
                  reader.events()[heard:])
+
+
+BURST_ASKS = 12
+BURST_ACTION = "rm -rf /tmp/orvo-burst-"
+# How late the accessibility bus may hand the reader one saying against the one before: the page times its
+# sayings to the millisecond (the unit tests hold it to that); a reader's events are stamped as they arrive.
+BUS_LAG_S = 0.3
+
+
+def burst_ask(n):
+    """Claude (desktop)'s n-th ask of a burst, in zeld performance."""
+    record = asked()["kind"]["record"]
+    record["request"].update(id=f"perm-burst-{n}", chat_id="c-daemon", action=f"{BURST_ACTION}{n}",
+                             created_at=1797590000 + n)
+    return {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested", "record": record}}
+
+
+def asks_told(sayings):
+    """How many asks of the burst the Inbox's sayings tell of: one said whole alone, N for each "N new
+    permission requests" (or "N new items:")."""
+    out = 0
+    for e in sayings:
+        counted = re.match(r"([0-9]+) new (?:permission requests?|items:)", e["text"])
+        if counted:
+            out += int(counted[1])
+        elif e["text"].startswith("Permission: ") and BURST_ACTION in e["text"]:
+            out += 1
+    return out
+
+
+def asks_burst(run, reader, checks):
+    """An agent asking a dozen times at once: the Inbox says the first ask whole and how many came, each ask in
+    one saying as a permission request, no saying holding more than one ask whole, at a pace a listener can
+    follow. Its sayings and words are printed as figures."""
+    quiet_after(reader, 0)
+    heard = len(reader.events())
+    began = time.monotonic()
+    post(run.sock, "/v1/stub/events", [burst_ask(n) for n in range(BURST_ASKS)])
+    wait_until(lambda: asks_told(inbox_sayings(reader.events()[heard:])) >= BURST_ASKS, 30, step=0.1)
+    quiet_after(reader, heard)
+    sayings = inbox_sayings(reader.events()[heard:])
+    texts = [e["text"] for e in sayings]
+    told_of = asks_told(sayings)
+    spoken = sum(words(t) for t in texts)
+    whole = [t.count(f"asks to run {BURST_ACTION}") for t in texts]
+    early = [(texts[i], round(sayings[i]["at"] - sayings[i - 1]["at"], 2)) for i in range(1, len(sayings))
+             if sayings[i]["at"] - sayings[i - 1]["at"]
+             < max(COUNT_EVERY_S, words(texts[i - 1]) / PLANNED_WORDS_PER_S) - BUS_LAG_S]
+    took = (sayings[-1]["at"] - began) if sayings else 0
+    print(f"figures: a burst of {BURST_ASKS} asks: {len(sayings)} sayings, {spoken} words, {sum(whole)} asks said "
+          f"whole, the last saying {took:.1f} s after the burst; {told_of} of {BURST_ASKS} told", flush=True)
+    checks.check(f"a burst of {BURST_ASKS} asks: each told once as a permission request ({told_of} told)",
+                 told_of == BURST_ASKS and all("permission request" in t or t.startswith("Permission: ") for t in texts),
+                 texts)
+    checks.check(f"a burst of {BURST_ASKS} asks is said within what a listener can follow: the first ask whole, the "
+                 f"rest counted ({len(sayings)} sayings, {spoken} words, at most one ask whole in each)",
+                 sayings and whole[0] == 1 and max(whole) <= 1 and not early, [texts, early])
 
 
 def contacts_and_sonar(driver, reader, checks):
@@ -474,6 +694,57 @@ def contacts_and_sonar(driver, reader, checks):
     checks.check("Copy handle, pressed, shows and says Copied and is read by the name the page gives it",
                  shown and said is not None and name in names and "Copied" not in names,
                  [shown, said, name, [n for n in names if "Cop" in n]])
+    back = waited(driver, "return arguments[0].textContent.trim() === 'Copy handle'", 10, handle)
+    checks.check("and a moment later it shows Copy handle again, unpressed",
+                 back, driver.execute("return arguments[0].textContent.trim()", handle))
+
+
+RELOADED = "This window stopped unexpectedly and was reloaded."
+HELD_ASK, GAP_ASK = "npm publish --tag held", "git push --force origin gap"
+
+
+def page_start_after_crash(run, driver, reader, checks, bin_dir):
+    """The window's web process killed (SIGKILL) while it holds an ask it told, the Contacts count and the update
+    notice: the page the shell loads again tells once that it was reloaded, as news in a live region; it tells
+    the ask that came while no page listened, by its agent, and the Inbox count it moved; and none of what the
+    page before it told: not the ask, not the counts, not the update notice or its buttons."""
+    heard = len(reader.events())
+    post(run.sock, "/v1/stub/event", room_ask("perm-held", HELD_ASK, 1797584700))
+    said = reader.wait_event(f"asks to run {HELD_ASK}", heard)
+    badge = waited(driver, f"const b = {INBOX_BADGE}; return b && b.endsWith(' unread') && b", PATIENCE_S)
+    shown = waited(driver, "return !!document.querySelector('.update-notice')", PATIENCE_S)
+    checks.check("before the crash, the ask is told, the Inbox counts it and the update notice shows",
+                 said is not None and badge and shown, [badge, shown, reader.events()[heard:]])
+    unread = int(badge.split()[0]) if badge else 0
+    time.sleep(0.5)  # what the page writes as it tells is written
+
+    pid = desktop_pid(os.path.join(bin_dir, "zel-desktop"), run.config)
+    heard = len(reader.events())
+    killed = web_processes(pid)
+    for web in killed:
+        os.kill(web, signal.SIGKILL)
+    # Asked while no page listens: the core keeps it for the page that starts.
+    post(run.sock, "/v1/stub/event", room_ask("perm-gap", GAP_ASK, 1797584800))
+    notice = reader.wait_event(RELOADED, heard, 60, reading=True)
+    gap = reader.wait_event(f"asks to run {GAP_ASK}", heard, 30, reading=True)
+    time.sleep(4)  # the page has caught up with what it read, and told what it would
+    after = reader.events()[heard:]
+    said = [e["text"] for e in after if e["text"]]
+    tree = reader.tree(fresh=True)["nodes"]
+    log = [line for line in log_text(run.path("logs", "desktop.log")).splitlines() if "page" in line][-6:]
+    checks.check(f"the page loaded again after its process was killed says {RELOADED!r} once, as news",
+                 killed and notice is not None and sum(RELOADED in t for t in said) == 1,
+                 [killed, said, web_processes(pid), len(tree), any(RELOADED in n["text"] for n in tree), log])
+    checks.check("the ask that came while no page listened is told once, by its agent",
+                 gap is not None and gap["text"].startswith(f"Permission: Claude (desktop) asks to run {GAP_ASK}")
+                 and sum(GAP_ASK in t for t in said) == 1, said)
+    again = [t for t in said if HELD_ASK in t or "Contacts:" in t or "New version available" in t
+             or ("Inbox:" in t and f"Inbox: {unread + 1} unread" not in t)]
+    buttons = [e for e in after if e.get("child") == "push button" or e["text"] in ("Release notes", "Dismiss", "×")]
+    checks.check("nothing the page before told is told again: not its ask, the counts or the update notice",
+                 not again and sum("Inbox:" in t for t in said) <= 1, [again, said])
+    checks.check("no button is told as news as the page starts (the notices' Release notes, Dismiss)", not buttons,
+                 buttons)
 
 
 def names_stand(driver, reader, checks, when):
@@ -530,7 +801,7 @@ def main(bin_dir):
         checks.check("a change of the Inbox badge raises an event a screen reader hears", said is not None,
                      [unread, reader.events()[heard:]])
 
-        # What a new ask is, said when it comes: one saying an item, a burst in one.
+        # What a new ask is, said when it comes; what comes while it is heard, counted after it.
         heard = len(reader.events())
         post(run.sock, "/v1/stub/event", asked())
         said = reader.wait_event("Permission: ", heard)
@@ -540,13 +811,13 @@ def main(bin_dir):
         heard = len(reader.events())
         post(run.sock, "/v1/stub/event", question())
         post(run.sock, "/v1/stub/event", mentioned())
-        said = reader.wait_event("2 new items: ", heard)
+        said = reader.wait_event(" in the Inbox", heard)
         time.sleep(1)
-        items = [e["text"] for e in reader.events()[heard:] if "Question: " in e["text"] or "Mention: " in e["text"]]
-        checks.check("a question and a mention that come together are said once, each by what it is",
-                     said is not None and f"Question: Codex (daemon) asks {PROMPT}" in said["text"]
-                     and f"Mention: Grace Hopper in Desktop launch: {MENTION}" in said["text"]
-                     and len(set(items)) == 1, reader.events()[heard:])
+        items = [e["text"] for e in inbox_sayings(reader.events()[heard:])]
+        checks.check("a question and a mention that come while an ask is heard are told once it is, in one saying, "
+                     "each by its kind", said is not None
+                     and said["text"].startswith("1 new question and 1 mention in the Inbox") and items == [said["text"]],
+                     reader.events()[heard:])
 
         # Home: a room's Collapse, once pressed, is heard by its new name, its state on it.
         fold = "return [...document.querySelectorAll('[data-testid=active-work] .group-head button')]"
@@ -653,8 +924,11 @@ def main(bin_dir):
 
         early_press(run, driver, reader, checks)
         room_decisions(run, driver, reader, checks)
-        checks.run((lambda: reading_back(run, driver, reader, checks), lambda: mention_unheard(run, driver, reader, checks),
-                    lambda: described_ask(run, reader, checks), lambda: contacts_and_sonar(driver, reader, checks)))
+        checks.run((lambda: reading_back(run, driver, reader, checks), lambda: arrivals_counted(run, reader, checks),
+                    lambda: mention_unheard(run, driver, reader, checks),
+                    # Contacts and Sonar say nothing in the window's voice: what it said before rests meanwhile.
+                    lambda: contacts_and_sonar(driver, reader, checks),
+                    lambda: described_ask(run, reader, checks), lambda: asks_burst(run, reader, checks)))
 
         # The daemon going away: said, and the names that change with it read as they stand.
         driver.execute(SECTION, "Home")
@@ -686,6 +960,8 @@ def main(bin_dir):
                      len(counts) <= 1 and all(c.endswith(f"Inbox: {(badge or '0 unread')}") for c in counts),
                      [counts, badge])
         names_stand(driver, reader, checks, "with the daemon back")
+        # Last: the page's process killed, the page loaded again with no driver to drive it.
+        checks.run([lambda: page_start_after_crash(run, driver, reader, checks, bin_dir)])
     return checks.failed
 
 

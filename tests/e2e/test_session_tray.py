@@ -16,13 +16,16 @@ menu's "Show zel" brings it back. With the tray host stopped (the watcher still
 listing the icon) or the whole tray stopped, closing the window quits. A start
 in the tray (--tray) a moment before the panel waits for it and stays hidden.
 With the main window hidden behind the icon, the panel's host or watcher going shows the window again
-promptly: Debian's host killed (its watcher tells nobody, only answers differently), the same
-with the watcher stopped first (it never answers again), Debian's watcher killed, stand-in watchers that
-say so by StatusNotifierHostUnregistered or by PropertiesChanged, a stand-in host that Debian's watcher
-counts by its unique name or by a name outside org.kde killed, and Debian's watcher and host killed with the
-watcher started again alone; a watcher killed and started again while its
-host stays (Debian's, which reads the icon again, or a stand-in that registers again) leaves the window
-hidden, and the icon's "Show zel" shows it. The rest runs twice: with the test's own
+promptly: Debian's host killed (its watcher tells nobody, only answers differently) within 1 s, also with an
+item lister still on the bus that read the icon once, the same with the watcher stopped first (it never
+answers again), Debian's watcher killed, stand-in watchers that say so by StatusNotifierHostUnregistered or by
+PropertiesChanged, a stand-in host that Debian's watcher counts by its unique name or by a name outside
+org.kde killed, and Debian's watcher and host killed with the watcher started again alone; a watcher killed
+and started again while its host stays (Debian's, which reads the icon again, or a stand-in that registers
+again) leaves the window hidden, and the icon's "Show zel" shows it. With Debian's watcher restarted alone
+while its host stays (registered with the old watcher only, it reads the icon again once the new one lists
+it), closing the main window hides it and the desktop goes on.
+The rest runs twice: with the test's own
 stand-ins (tests/e2e/tray_host.py and notification_server.py) and with the
 real Debian services (dunst as the notification server, status-notifier-watcher
 and gtk-sni-tray-standalone as the tray). Starts Xvfb when there is no display.
@@ -530,14 +533,16 @@ def tray_start_before_the_panel(bin_dir, checks, services_class):
             print(f"--- {label}: --tray desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
 
 
-# How a panel's tray changes while the main window is hidden: (what, the panel, how it changes, whether that
-# shows the window again). Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins
+# How a panel's tray changes while the main window is hidden: (what, the panel, how it changes, within how many
+# seconds that shows the window again, or None when it stays hidden). Debian's watcher tells nobody of a host's going (only its answer changes); the stand-ins
 # say so by a signal; a watcher stopped before the host goes never answers again; a watcher killed takes the host's
 # icons with it, unless it is back with a host within a few seconds. Debian's host registers with the first watcher
 # only and reads the icon again once a new one lists it; the stand-in host registers with each. A host may go by
 # any bus name: Debian's watcher counts the stand-in host by its unique name or by a name of another family.
 # A window that is to stay hidden is watched this long after the change.
 HIDDEN_FOR = 8.0
+# The only host leaving shows the hidden window within this, whatever else reads the icon.
+HOST_GONE_WITHIN = 1.0
 STAND_IN = [SYSTEM_PYTHON, os.path.join(HERE, "tray_host.py")]
 
 
@@ -545,9 +550,9 @@ class Panel:
     """A panel's tray on the test's session: a watcher and a host, Debian's or the test's stand-ins, and a monitor
     of every property read of the icon."""
 
-    def __init__(self, env, log, watcher, host):
+    def __init__(self, env, log, watcher, host, lister=False):
         self.env, self.log, self.address = env, log, env["DBUS_SESSION_BUS_ADDRESS"]
-        self.watcher_argv, self.host_argv = watcher, host
+        self.watcher_argv, self.host_argv, self.lister = watcher, host, lister
         # Debian's host reads each icon it draws; the stand-in host only when asked to.
         self.draws = host[0] != SYSTEM_PYTHON or "--reads" in host
         self.processes, self.watcher, self.host, self.host_owner = [], None, None, None
@@ -579,6 +584,11 @@ class Panel:
         self.host_owner = name and name_owner(self.address, name)
         return bool(self.host_owner)
 
+    def list_once(self):
+        """An item lister that reads the listed icons once and stays on the bus: whether it read one."""
+        lines = Lines(self._start(STAND_IN + ["--lists-once"], pipe=True).stdout)
+        return bool(lines.wait("ready")) and any(line.startswith("read ") for line in lines.lines)
+
     def host_read_icon(self, since, timeout):
         """True once the host's connection has read the icon after the first `since` reads."""
         return wait_until(lambda: any(f"sender={self.host_owner} " in line for line in self.reads.lines[since:]),
@@ -593,6 +603,11 @@ class Panel:
 
 def debian_panel(env, log):
     return Panel(env, log, ["status-notifier-watcher"], ["gtk-sni-tray-standalone"])
+
+
+def debian_panel_and_lister(env, log):
+    """Debian's watcher and host, and an item lister (an inspector) that read the icon once and stays."""
+    return Panel(env, log, ["status-notifier-watcher"], ["gtk-sni-tray-standalone"], lister=True)
 
 
 def stand_in_panel(tells):
@@ -631,24 +646,26 @@ def watcher_back_without_host(panel):
 
 
 PANEL_CHANGES = [
-    ("Debian's watcher and host, the host killed", debian_panel, host_killed, True),
+    ("Debian's watcher and host, the host killed", debian_panel, host_killed, HOST_GONE_WITHIN),
+    ("Debian's watcher and host with an item lister that read the icon once still on the bus, the host killed",
+     debian_panel_and_lister, host_killed, HOST_GONE_WITHIN),
     ("Debian's watcher and host, the watcher stopped (never answering) and the host killed", debian_panel,
-     watcher_hangs_and_host_killed, True),
-    ("Debian's watcher and host, the watcher killed", debian_panel, watcher_killed, True),
+     watcher_hangs_and_host_killed, PROMPTLY),
+    ("Debian's watcher and host, the watcher killed", debian_panel, watcher_killed, PROMPTLY),
     ("a stand-in watcher that signals StatusNotifierHostUnregistered, its host killed",
-     stand_in_panel("unregistered"), host_killed, True),
+     stand_in_panel("unregistered"), host_killed, PROMPTLY),
     ("a stand-in watcher that signals PropertiesChanged, its host killed", stand_in_panel("properties"), host_killed,
-     True),
+     PROMPTLY),
     ("Debian's watcher and a stand-in host registered by its unique name, the host killed",
-     stand_in_host_with_debian_watcher(), host_killed, True),
+     stand_in_host_with_debian_watcher(), host_killed, PROMPTLY),
     ("Debian's watcher and a stand-in host registered as org.freedesktop.StatusNotifierHost-4242, the host killed",
-     stand_in_host_with_debian_watcher("org.freedesktop.StatusNotifierHost-4242"), host_killed, True),
+     stand_in_host_with_debian_watcher("org.freedesktop.StatusNotifierHost-4242"), host_killed, PROMPTLY),
     ("Debian's watcher and host, both killed and the watcher started again alone", debian_panel,
-     watcher_back_without_host, True),
+     watcher_back_without_host, PROMPTLY),
     ("Debian's watcher and host, the watcher killed and started again (the host registered with the old one only)",
-     debian_panel, watcher_restarted, False),
+     debian_panel, watcher_restarted, None),
     ("a stand-in watcher killed and started again, its host registering with the new one",
-     stand_in_panel("properties"), watcher_restarted, False),
+     stand_in_panel("properties"), watcher_restarted, None),
 ]
 
 
@@ -671,21 +688,23 @@ def panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows):
         _, entry = wait_listed(address, PATIENCE_S)
         shown = wait_until(lambda: "<true>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or ""))
         drawn = not panel.draws or panel.host_read_icon(0, PATIENCE_S)
+        listed_once = not panel.lister or panel.list_once()
         x.close(window)
         hidden = wait_until(lambda: not x.viewable(window))
         time.sleep(1.0)  # and the desktop has not ended, nor shown the window again, a second later
         hidden = hidden and not x.viewable(window) and desktop.poll() is None
-        ready = [up, entry, bool(shown), bool(drawn), hidden]
+        ready = [up, entry, bool(shown), bool(drawn), listed_once, hidden]
         reads_before, changed_at = len(panel.reads.lines), time.time()
         if all(ready):
             change(panel)
         changed_in = time.time() - changed_at
-        if shows:
-            back = wait_until(lambda: x.viewable(window), PROMPTLY)
+        if shows is not None:
+            back = wait_until(lambda: x.viewable(window), PROMPTLY, step=0.02)
             took = time.time() - changed_at
             checks.check(f"[{what}] with the main window hidden behind the icon, that shows the window again "
-                         f"within {PROMPTLY:.0f} s" + (f" ({took:.2f} s)" if back else ""),
-                         all(ready) and back and desktop.poll() is None, ready + [back, desktop.poll()])
+                         f"within {shows:g} s" + (f" ({took:.2f} s)" if back else ""),
+                         all(ready) and back and took <= shows and desktop.poll() is None,
+                         ready + [back, f"{took:.2f} s", desktop.poll()])
             return
         seen = wait_until(lambda: x.viewable(window), HIDDEN_FOR)
         checks.check(f"[{what}] with the main window hidden behind the icon, the window stays hidden "
@@ -698,6 +717,61 @@ def panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows):
         checks.check(f"[{what}] the new watcher lists the icon, the host shows it, and its \"Show zel\" shows the "
                      "window", entry and again and clicked and x.wait_window(desktop.pid, "Zel") == window,
                      [entry, again, clicked])
+    finally:
+        if desktop:
+            stop(desktop)
+        if panel:
+            panel.stop_all()
+        daemon.close()
+        stop(bus)
+        out.close()
+        log.close()
+        x.close_display()
+        if checks.failed:
+            with open(out.name, "rb") as f:
+                print(f"--- {what}: desktop.out\n" + f.read().decode("utf-8", "replace")[-3000:])
+
+
+# A close is decided once the watcher answers, or its 1 s to answer has passed.
+CLOSE_DECIDED = 3.0
+
+
+def closing_after_the_watcher_restarted_alone(bin_dir, checks):
+    """Debian's watcher restarts alone while its host stays: the new watcher counts no host (the host registered
+    with the old one only), yet the host draws the icon again once it is listed. Closing the main window then hides
+    it and the desktop goes on; the icon's "Show zel" shows it."""
+    what = "Debian's watcher restarted alone, its host drawing the icon again"
+    config, bus, address, env = session("zel-tray-watcher-back-")
+    x = X()
+    daemon = StandIn(bin_dir, os.path.join(config, "zel.sock"))
+    daemon.start(WORLD)
+    out = open(os.path.join(config, "desktop.out"), "wb")
+    log = open(os.path.join(config, "services.log"), "wb")
+    panel, desktop = None, None
+    try:
+        panel = debian_panel(env, log)
+        up = panel.start_watcher() and panel.start_host()
+        desktop = subprocess.Popen([os.path.join(bin_dir, "zel-desktop"), "--config-dir", config], env=env,
+                                   stdout=out, stderr=out)
+        window = x.wait_window(desktop.pid, "Zel")
+        listed = wait_listed(address, PATIENCE_S)[1]
+        drawn = listed and panel.host_read_icon(0, PATIENCE_S)
+        reads_before = len(panel.reads.lines)
+        restarted = bool(drawn) and watcher_restarted(panel)
+        entry = wait_listed(address, PROMPTLY)[1]
+        again = entry and panel.host_read_icon(reads_before, PROMPTLY)
+        uncounted = "<false>" in (watcher_property(address, "IsStatusNotifierHostRegistered") or "")
+        ready = [up, window, listed, bool(drawn), restarted, entry, bool(again), uncounted]
+        if all(ready):
+            x.close(window)
+        hidden = all(ready) and wait_until(lambda: not x.viewable(window))
+        seen = wait_until(lambda: desktop.poll() is not None or x.viewable(window), CLOSE_DECIDED)
+        checks.check(f"[{what}] closing the main window hides it and the desktop goes on "
+                     f"({CLOSE_DECIDED:.0f} s)", hidden and not seen and desktop.poll() is None,
+                     ready + [hidden, seen, desktop.poll()])
+        clicked = hidden and click_menu(address, entry, "Show zel")
+        checks.check(f"[{what}] and the icon's \"Show zel\" shows the window",
+                     clicked and x.wait_window(desktop.pid, "Zel") == window, [entry, clicked])
     finally:
         if desktop:
             stop(desktop)
@@ -730,6 +804,10 @@ def main(bin_dir):
                 panel_changes_while_hidden(bin_dir, checks, what, panel_of, change, shows)
             except Exception as failure:
                 checks.check(f"the panel_changes_while_hidden scenario with {what} runs", False, repr(failure))
+        try:
+            closing_after_the_watcher_restarted_alone(bin_dir, checks)
+        except Exception as failure:
+            checks.check("the closing_after_the_watcher_restarted_alone scenario runs", False, repr(failure))
     return checks.failed
 
 

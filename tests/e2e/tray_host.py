@@ -1,6 +1,7 @@
 """A stand-in panel with a tray: a StatusNotifier watcher with a host registered.
 
-    /usr/bin/python3 tray_host.py [--never-list | --host-apart=unregistered|properties | --host [--name=NAME] [--reads]]
+    /usr/bin/python3 tray_host.py [--never-list | --host-apart=unregistered|properties | --host [--name=NAME] [--reads]
+                                   | --lists-once]
 
 Owns org.kde.StatusNotifierWatcher on the session bus of DBUS_SESSION_BUS_ADDRESS
 (a private bus the test started), says a host is registered, and prints one
@@ -16,6 +17,8 @@ could watch), or by NAME, which it owns first, with any watcher that owns the
 watcher's name (again when a new one takes it), prints "ready NAME" once the
 first took it, and runs until killed. With --reads it reads each icon the watcher lists
 or announces, as a host that draws them does, and prints "drew ENTRY" each time.
+--lists-once is an item lister (an inspector) that stays on the bus: it reads the properties of each icon
+the watcher lists once, prints "read ENTRY" for each, and then only waits until it is killed.
 Runs until SIGTERM. Needs Debian's python3-gi
 (the system's Python).
 """
@@ -139,9 +142,28 @@ def host():
     return 0
 
 
+def lists_once():
+    """Reads every listed icon's properties once, then stays connected, reading nothing more."""
+    connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    listed = connection.call_sync(WATCHER, "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get",
+                                  GLib.Variant("(ss)", (WATCHER, "RegisteredStatusNotifierItems")), None,
+                                  Gio.DBusCallFlags.NO_AUTO_START, 5000, None).unpack()[0]
+    for entry in listed:
+        bus_name, _, path = entry.partition("/")
+        connection.call_sync(bus_name, "/" + path if path else "/StatusNotifierItem", "org.freedesktop.DBus.Properties",
+                             "GetAll", GLib.Variant("(s)", ("org.kde.StatusNotifierItem",)), None,
+                             Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+        print(f"read {entry}", flush=True)
+    print("ready", flush=True)
+    GLib.MainLoop().run()
+    return 0
+
+
 def main():
     if "--host" in sys.argv[1:]:
         return host()
+    if "--lists-once" in sys.argv[1:]:
+        return lists_once()
     return serve("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", INTERFACE, on_call, on_get)
 
 

@@ -115,7 +115,12 @@ class StandIn:
     def close(self):
         if self.process:
             self.process.terminate()
-            self.process.wait(timeout=10)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                # One that holds millions of messages takes longer to let them go than a run waits.
+                self.process.kill()
+                self.process.wait()
         stop_daemon(self.sock)  # one the desktop may have started in the stand-in's place
 
 

@@ -3,7 +3,8 @@
 Finds a process's top-level windows by their _NET_WM_PID, asks a window to close
 as a window manager's close button does (WM_DELETE_WINDOW), and types keys into
 a window with XTest, as real key presses that go through the toolkit's own
-key handling, and clicks the pointer on a point of the screen the same way.
+key handling, and moves, clicks and turns the wheel of the pointer on a point
+of the screen the same way.
 Plain ctypes: any Python will do.
 """
 
@@ -178,6 +179,22 @@ class X:
         focus, revert = ctypes.c_ulong(), ctypes.c_int()
         self.x11.XGetInputFocus(self.display, ctypes.byref(focus), ctypes.byref(revert))
         return focus.value
+
+    def move(self, x, y):
+        """Moves the pointer to the screen point (x, y), pressing nothing."""
+        self.xtst.XTestFakeMotionEvent(self.display, -1, int(x), int(y), 0)
+        self.x11.XFlush(self.display)
+        time.sleep(0.1)
+
+    def wheel(self, x, y, clicks, down=True, gap=0.03):
+        """Turns the wheel `clicks` notches (down, else up) with the pointer at the screen point (x, y)."""
+        self.move(x, y)
+        button = 5 if down else 4
+        for _ in range(clicks):
+            self.xtst.XTestFakeButtonEvent(self.display, button, 1, 0)
+            self.xtst.XTestFakeButtonEvent(self.display, button, 0, 0)
+            self.x11.XFlush(self.display)
+            time.sleep(gap)
 
     def click(self, x, y, count=1, gap=0.08):
         """Moves the pointer to the screen point (x, y) and presses the first button `count` times,

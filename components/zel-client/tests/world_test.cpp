@@ -467,6 +467,72 @@ TEST_F(WorldTest, EachEventStreamOpensWithTheInboxTheAccountHolds) {
   stop.trigger();
 }
 
+// A live message that mentions the signed-in user joins the inbox the world
+// holds, as the daemon takes a mention into attention: the snapshot pushed
+// after a decision elsewhere, and the one a new stream is greeted with, list
+// it with the sequence the world stood at; a message that mentions another,
+// the user's own and other kinds do not join, and a message comes in once.
+TEST_F(WorldTest, ALiveMentionOfTheUserJoinsTheInboxItsNextSnapshotsList) {
+  auto client = make_client();
+  CancelSignal stop;
+  auto events = open_events(client, stop);
+  const std::string inbox =
+      R"({"peer":"human/work","kind":{"kind":"inbox_snapshot","profile":"work","snapshot":{"account_instance":"",
+    "account_generation":1,"pending_permissions":[{"peer_key":"work/zeld","record":{"request":{"id":"p-held",
+    "session_id":"default","chat_id":"c-daemon","agent_session_id":"","turn_id":"","source_message_id":null,
+    "provider":"codex","action":"ls","description":"","metadata_json":"{}","created_at":1797584400000,
+    "expires_at":null},"status":"pending","decision":null,"resolved_at":null}}],"mentions":[],
+    "open_questions_by_task":{},"read_ids":[],"done_ids":[],
+    "recovery":{"state":"idle","detail":"","completed_rooms":0,"total_rooms":0}}}})";
+  ASSERT_EQ(world->push(inbox, *daemon).status, 200);
+  ASSERT_EQ(world->set(R"({"key":"mutation_sequence","value":7})").status, 200);
+  auto said = [](const std::string& id, const std::string& content, const std::string& sender,
+                 const std::string& type) {
+    return R"({"peer":"human/work","kind":{"kind":"room_message","chat_id":"c-review","message":{"id":")" +
+           id + R"(","chat_id":"c-review","content":")" + content + R"(","message_type":")" + type +
+           R"(","sender_id":")" + sender +
+           R"(","sender_name":"","sender_type":"user","inserted_at":"2026-12-28T10:00:00Z","updated_at":""}}})";
+  };
+  const std::vector<std::string> lines = {said("m-live", "@[[u-ada]] look", "u-grace", "text"),
+                                          said("m-bob", "@[[u-bob]] look", "u-grace", "text"),
+                                          said("m-own", "@[[u-ada]] note", "u-ada", "text"),
+                                          said("m-thought", "@[[u-ada]] hmm", "ag-zeld", "thought"),
+                                          said("m-live", "@[[u-ada]] look", "u-grace", "text")};
+  for (const auto& line : lines)
+    ASSERT_EQ(world->push(line, *daemon).status, 200);
+  for (std::size_t i = 0; i <= lines.size(); ++i)
+    ASSERT_TRUE(run(events.receive()).has_value());
+
+  using Listed = std::vector<std::pair<std::string, std::uint64_t>>;
+  auto mentions_of = [](const zel::domain::InboxSnapshot& s) {
+    Listed out;
+    for (const auto& d : s.direct_mentions)
+      out.emplace_back(d.message.id, d.mutation_sequence);
+    return out;
+  };
+  ASSERT_TRUE(run(client.decide_runtime_permission({"work", "zeld", ""}, "p-held",
+                                                   zel::domain::RuntimePermissionOutcome::DenyOnce))
+                  .has_value());
+  std::optional<zel::domain::InboxSnapshot> again;
+  while (!again) {
+    auto event = run(events.receive());
+    ASSERT_TRUE(event.has_value());
+    if (const auto* s = std::get_if<zel::domain::events::InboxSnapshot>(&event->kind)) again = s->snapshot;
+  }
+  EXPECT_EQ(mentions_of(*again), (Listed{{"m-live", 7}}));
+  EXPECT_TRUE(again->pending_permissions.empty());
+
+  CancelSignal stop_second;
+  auto second = client.events(stop_second, false);
+  auto greeting = run(second.receive());
+  ASSERT_TRUE(greeting.has_value());
+  const auto* held = std::get_if<zel::domain::events::InboxSnapshot>(&greeting->kind);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(mentions_of(held->snapshot), (Listed{{"m-live", 7}}));
+  stop_second.trigger();
+  stop.trigger();
+}
+
 // A room with a head size: a head read gives the newest messages only, and a
 // pushed room message joins its room (a later read finds it).
 TEST_F(WorldTest, WithAHeadSizeHeadsAreTheNewestMessagesAndPushedOnesAreKept) {

@@ -1,5 +1,6 @@
 #include "room_messages.hpp"
 
+#include <algorithm>
 #include <iterator>
 
 #include "zel/json/codec.hpp"
@@ -72,6 +73,27 @@ RoomMessages::Slice RoomMessages::newest_before(const std::optional<Place>& end,
     slice.messages.push_back(tree_of(it->second));
   slice.has_more = first != by_place_.begin();
   return slice;
+}
+
+RoomMessages::NumberedPage RoomMessages::numbered_page(std::size_t page, std::size_t page_size) const {
+  NumberedPage out;
+  out.page = page == 0 ? 1 : page;
+  out.page_size = page_size == 0 ? 20 : page_size;
+  const std::size_t size = by_place_.size();
+  out.total_pages = std::max<std::size_t>(1, (size + out.page_size - 1) / out.page_size);
+  out.has_more = out.page < out.total_pages;
+  if (out.page > out.total_pages || size == 0) return out;
+  // How many newer messages lie above the page (fewer than the room holds), and so where it starts.
+  const std::size_t above = (out.page - 1) * out.page_size;
+  const std::size_t count = std::min(out.page_size, size - above);
+  const std::size_t first = size - above - count;
+  // From whichever end is nearer.
+  auto it = first <= size / 2 ? std::next(by_place_.begin(), static_cast<std::ptrdiff_t>(first))
+                              : std::prev(by_place_.end(), static_cast<std::ptrdiff_t>(size - first));
+  out.messages.reserve(count);
+  for (std::size_t n = 0; n < count; ++n, ++it)
+    out.messages.push_back(tree_of(it->second));
+  return out;
 }
 
 std::vector<json::Value> RoomMessages::all() const {

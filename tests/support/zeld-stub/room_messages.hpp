@@ -48,6 +48,21 @@ public:
     bool has_more = false;
   };
   Slice newest_before(const std::optional<Place>& end, std::size_t count) const;
+
+  // A page as a daemon that numbers its pages gives it: page 1 holds the
+  // newest `page_size` messages, page 2 the ones before them, and so on,
+  // counted over the room as it stands now (a delete or an arrival above a
+  // page moves what it holds). A page of 0 is page 1 and a size of 0 is 20.
+  // `total_pages` is at least 1 (an empty room has one empty page); a page
+  // past the last holds nothing. The cost is the page's depth in the room.
+  struct NumberedPage {
+    std::vector<json::Value> messages; // oldest first
+    std::size_t page = 1;
+    std::size_t page_size = 20;
+    std::size_t total_pages = 1;
+    bool has_more = false; // an older page holds messages
+  };
+  NumberedPage numbered_page(std::size_t page, std::size_t page_size) const;
   std::vector<json::Value> all() const;
 
 private:

@@ -190,15 +190,27 @@ struct World::Access {
   // A room's messages: all of them, unless the room has a "head_size": then a
   // head holds the newest that many and older pages follow a cursor
   // ("before:" and the place of the oldest message already given, so that a
-  // cursor still holds after messages came or went). Each read carries the
-  // world's account instance and the mutation sequence it reflects.
+  // cursor still holds after messages came or went); with "numbered_pages" a
+  // head carries no cursor and older pages are asked by number. Each read
+  // carries the world's account instance and the mutation sequence it reflects.
   Reply messages_as(std::string_view key_of_list) {
     Value* found = room();
     if (!found) return not_found("room");
     Value record = sample(op);
     const RoomMessages& held = world.messages_[text_at(at(*found, "chat"), "id")];
     const std::size_t head_size = count_at(*found, "head_size");
-    if (head_size > 0) {
+    // A room with "numbered_pages" stands for a daemon that gives no cursors and numbers its pages instead.
+    const bool numbered = at(*found, "numbered_pages").is_bool() && at(*found, "numbered_pages").as_bool();
+    if (numbered && op.name == "room_messages") {
+      const Value& query = at(body, "query");
+      auto page = held.numbered_page(count_at(query, "page"), count_at(query, "page_size"));
+      put(record, "page", Value::unsigned_integer(page.page));
+      put(record, "total_pages", Value::unsigned_integer(page.total_pages));
+      put(record, "next_cursor", Value());
+      put(record, "has_more", Value::boolean(page.has_more));
+      put(record, "limit", Value::unsigned_integer(page.page_size));
+      put(record, std::string(key_of_list), Value::array(std::move(page.messages)));
+    } else if (head_size > 0) {
       std::optional<RoomMessages::Place> end;
       std::size_t size = head_size;
       const Value& query = at(body, "query");
@@ -208,7 +220,7 @@ struct World::Access {
       }
       RoomMessages::Slice slice = held.newest_before(end, size);
       put(record, "next_cursor",
-          slice.has_more
+          slice.has_more && !numbered
               ? Value::string(RoomMessages::cursor_before(RoomMessages::place_of(slice.messages.front())))
               : Value());
       put(record, "has_more", Value::boolean(slice.has_more));
@@ -760,6 +772,7 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   if (text_at(kind, "kind") == "room_message") {
     if (Value* room = room_of(text_at(kind, "chat_id")); room && count_at(*room, "head_size") > 0)
       messages_[text_at(kind, "chat_id")].put(at(kind, "message"));
+    fold_mention(peer, at(kind, "message"));
   }
   // A mutation changes its room as the daemon's would, and is streamed with the
   // next sequence of the world (and its account instance, unless it names one).
@@ -783,23 +796,47 @@ Reply World::push(std::string_view line, ZeldStub& stub) {
   return Reply{200, "{}"};
 }
 
+Value World::empty_inbox() const {
+  return Value::object({{"account_instance", Value::string(text_at(data_, "account_instance"))},
+                        {"account_generation", Value::unsigned_integer(0)},
+                        {"direct_mentions", Value::array()},
+                        {"mentions", Value::array()},
+                        {"open_questions_by_task", Value::object()},
+                        {"pending_permissions", Value::array()},
+                        {"read_ids", Value::array()},
+                        {"done_ids", Value::array()},
+                        {"recovery", Value::object({{"state", Value::string("idle")},
+                                                    {"detail", Value::string("")},
+                                                    {"completed_rooms", Value::unsigned_integer(0)},
+                                                    {"total_rooms", Value::unsigned_integer(0)}})}});
+}
+
+// A live message that mentions the signed-in user of the event's account (a
+// text message holding "@[[" id "]]", sent by another) joins the inbox the
+// world holds for it, with the mutation sequence the room stands at, as the
+// daemon takes a mention into attention: the next snapshot lists it.
+void World::fold_mention(const std::string& peer, const Value& message) {
+  const std::string profile = peer.starts_with("human/") ? peer.substr(6) : profile_of(peer);
+  const std::string user = text_at(at(at(data_, "whoami"), profile), "id");
+  if (user.empty() || text_at(message, "message_type") != "text" || text_at(message, "sender_id") == user ||
+      text_at(message, "content").find("@[[" + user + "]]") == std::string::npos)
+    return;
+  if (!at(data_, "inbox").is_object()) put(data_, "inbox", Value::object());
+  Value& inboxes = *mutable_at(data_, "inbox");
+  if (!at(inboxes, profile).is_object()) put(inboxes, profile, empty_inbox());
+  auto& mentions = array_at(*mutable_at(inboxes, profile), "direct_mentions").items();
+  const auto same = [&](const Value& held) {
+    const Value& m = at(held, "message");
+    return text_at(m, "id") == text_at(message, "id") && text_at(m, "chat_id") == text_at(message, "chat_id");
+  };
+  if (std::ranges::any_of(mentions, same)) return;
+  mentions.push_back(
+      Value::object({{"message", message}, {"mutation_sequence", Value::unsigned_integer(mutations_)}}));
+}
+
 Value World::inbox_of(const std::string& profile) {
   const Value& held = at(at(data_, "inbox"), profile);
-  Value inbox =
-      held.is_object()
-          ? held
-          : Value::object({{"account_instance", Value::string(text_at(data_, "account_instance"))},
-                           {"account_generation", Value::unsigned_integer(0)},
-                           {"direct_mentions", Value::array()},
-                           {"mentions", Value::array()},
-                           {"open_questions_by_task", Value::object()},
-                           {"pending_permissions", Value::array()},
-                           {"read_ids", Value::array()},
-                           {"done_ids", Value::array()},
-                           {"recovery", Value::object({{"state", Value::string("idle")},
-                                                       {"detail", Value::string("")},
-                                                       {"completed_rooms", Value::unsigned_integer(0)},
-                                                       {"total_rooms", Value::unsigned_integer(0)}})}});
+  Value inbox = held.is_object() ? held : empty_inbox();
   auto& pending = array_at(inbox, "pending_permissions").items();
   for (const auto& [peer, asks] : at(data_, "runtime_permissions").members()) {
     if (profile_of(peer) != profile) continue;

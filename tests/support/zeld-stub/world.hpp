@@ -13,7 +13,9 @@
 // A test pushes events through kPushRoute (kPushAllRoute: a JSON array of
 // them at once); the last inbox snapshot pushed is
 // the inbox that dismissals and permission decisions change (and push again,
-// as a new stream gets it: with the asks and questions held live),
+// as a new stream gets it: with the asks and questions held live) and that a
+// pushed room message mentioning the signed-in user joins (as the daemon takes
+// a mention into attention),
 // and the permission asks and questions pushed live are held as the daemon
 // holds them: a decision resolves its ask (one on an ask it does not hold is
 // refused, as the daemon refuses it) and an answer sent to the room (Re:
@@ -84,6 +86,10 @@ private:
   // (else an empty one) with the asks and questions held live added (the
   // caller holds the lock).
   json::Value inbox_of(const std::string& profile);
+  // An account's inbox before any snapshot was pushed: empty.
+  json::Value empty_inbox() const;
+  // A live message that mentions the signed-in user joins that account's inbox.
+  void fold_mention(const std::string& peer, const json::Value& message);
   std::string inbox_event(const std::string& profile);
   // Every signed-in account's inbox_snapshot, as each new event stream gets them.
   std::vector<std::string> inbox_events();

@@ -107,24 +107,54 @@ bool without_questions(domain::Event& event, const std::set<std::string>& gone) 
   return true;
 }
 
-std::optional<MentionKey> mutated_message(const domain::Event& event) {
+// A message an event puts in place (a live arrival or an edit) or takes
+// away, under the room the page files its mention in.
+struct MessageChange {
+  MentionKey key;
+  const domain::RoomMessage* version = nullptr; // none: taken away
+  bool live = false;                            // a `room_message`
+};
+
+std::optional<MessageChange> message_change(const domain::Event& event) {
+  if (const auto* r = std::get_if<ev::RoomMessage>(&event.kind))
+    return MessageChange{{r->chat_id.value, r->message.id}, &r->message, true};
   const auto* m = std::get_if<ev::RoomMessageMutation>(&event.kind);
   if (!m) return std::nullopt;
   if (const auto* upsert = std::get_if<domain::RoomMessageUpsert>(&m->mutation))
-    return MentionKey{upsert->message.chat_id.value, upsert->message.id};
+    return MessageChange{{upsert->message.chat_id.value, upsert->message.id}, &upsert->message, false};
   const auto& gone = std::get<domain::RoomMessageDelete>(m->mutation);
-  return MentionKey{gone.chat_id.value, gone.message_id};
+  return MessageChange{{gone.chat_id.value, gone.message_id}, nullptr, false};
+}
+
+std::optional<MentionKey> changed_message(const domain::Event& event) {
+  if (auto change = message_change(event)) return change->key;
+  return std::nullopt;
 }
 
 bool is_removal(const domain::Event& event) {
-  const auto* m = std::get_if<ev::RoomMessageMutation>(&event.kind);
-  return m && std::holds_alternative<domain::RoomMessageDelete>(m->mutation);
+  const auto change = message_change(event);
+  return change && !change->version;
+}
+
+// Whether a message may mention a user: a text message that holds a mention
+// token, "@[[", an id and "]]" (the page knows which user it means).
+bool may_mention(const domain::RoomMessage& m) {
+  if (m.message_type != "text") return false;
+  const auto open = m.content.find("@[[");
+  return open != std::string::npos && m.content.find("]]", open + 4) != std::string::npos;
 }
 
 std::optional<std::string> room_left(const domain::Event& event) {
   const auto* c = std::get_if<ev::ChatRemoved>(&event.kind);
   if (!c || !event.peer.value.starts_with("human/")) return std::nullopt;
   return c->chat_id.value;
+}
+
+// Whether a change comes from another account instance than the snapshot's (both named).
+bool another_instance(const domain::InboxSnapshot* snapshot, const domain::Event& event) {
+  const auto* m = std::get_if<ev::RoomMessageMutation>(&event.kind);
+  return snapshot && m && !snapshot->account_instance.empty() && !m->account_instance.empty() &&
+         m->account_instance != snapshot->account_instance;
 }
 
 // Whether a page holding `held` (none: no snapshot yet) takes `next`.
@@ -160,6 +190,14 @@ void KeptInbox::take(const domain::Event& event) {
     return;
   }
   if (auto room = room_left(event)) {
+    // The page drops the room's mentions, the live ones it would place among them.
+    for (auto& entry : profiles_) {
+      auto& since = entry.second.since;
+      const auto live = live_mentions(entry.second);
+      for (auto i = live.rbegin(); i != live.rend(); ++i)
+        if (changed_message(since[*i].event)->first == *room)
+          since.erase(since.begin() + static_cast<std::ptrdiff_t>(*i));
+    }
     std::erase_if(rooms_left_, [&](const Kept& left) { return room_left(left.event) == room; });
     // The page drops the room's mentions from every profile's Inbox.
     if (mentions_before(*room, order)) rooms_left_.push_back(Kept{order, event});
@@ -198,16 +236,62 @@ void KeptInbox::take(const domain::Event& event) {
     if (!questions_named(copy.event).empty()) since.push_back(std::move(copy));
     return;
   }
-  if (auto message = mutated_message(event)) {
-    if (!lists_mention(snapshot, *message)) return;
-    // A mention removed stays removed: a starting page adds none, not knowing the user yet.
-    const auto same = [&](const Kept& kept) { return mutated_message(kept.event) == message; };
-    if (!is_removal(event) &&
-        std::ranges::any_of(since, [&](const Kept& k) { return same(k) && is_removal(k.event); }))
-      return;
+  if (message_change(event)) take_message(profile, Kept{order, event});
+}
+
+void KeptInbox::take_message(Profile& profile, Kept kept) {
+  const auto change = *message_change(kept.event);
+  // The page takes no change of another account instance than its Inbox's.
+  if (another_instance(profile.held(), kept.event)) return;
+  auto& since = profile.since;
+  const auto same = [&](const Kept& k) { return changed_message(k.event) == change.key; };
+  if (lists_mention(profile.held(), change.key) && !dropped_before(profile, change.key, kept.order)) {
+    // A mention the snapshot lists: its last edit, or its removal. Arriving
+    // again, it is the message the snapshot holds.
+    if (change.live) return;
     std::erase_if(since, same);
-    since.push_back(Kept{order, event});
+    since.push_back(std::move(kept));
+    return;
   }
+  // A message the page holds no mention of: its latest version while it may
+  // mention the user (a removal of the snapshot's copy stays before it).
+  std::erase_if(since, [&](const Kept& k) { return same(k) && !is_removal(k.event); });
+  if (!change.version || !may_mention(*change.version)) return;
+  since.push_back(std::move(kept));
+  if (const auto live = live_mentions(profile); live.size() > kLiveMentionsKept)
+    since.erase(since.begin() + static_cast<std::ptrdiff_t>(live.front()));
+}
+
+std::vector<std::size_t> KeptInbox::live_mentions(const Profile& profile) const {
+  std::set<MentionKey> listed, removed;
+  for (const auto* m : mentions_of(profile.held()))
+    listed.emplace(m->chat_id.value, m->id);
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < profile.since.size(); ++i) {
+    const auto& kept = profile.since[i];
+    const auto change = message_change(kept.event);
+    if (!change) continue;
+    if (!change->version)
+      removed.insert(change->key);
+    else if (!listed.contains(change->key) || removed.contains(change->key) ||
+             left_after_snapshot(profile, change->key.first, kept.order))
+      out.push_back(i);
+  }
+  return out;
+}
+
+bool KeptInbox::dropped_before(const Profile& profile, const MentionKey& key, std::uint64_t order) const {
+  return left_after_snapshot(profile, key.first, order) ||
+         std::ranges::any_of(profile.since, [&](const Kept& k) {
+           return k.order < order && is_removal(k.event) && changed_message(k.event) == key;
+         });
+}
+
+bool KeptInbox::left_after_snapshot(const Profile& profile, const std::string& room,
+                                    std::uint64_t order) const {
+  return profile.snapshot && std::ranges::any_of(rooms_left_, [&](const Kept& left) {
+           return profile.snapshot->order < left.order && left.order < order && room_left(left.event) == room;
+         });
 }
 
 const domain::InboxSnapshot* KeptInbox::Profile::held() const {
@@ -272,10 +356,13 @@ std::expected<void, std::string> KeptInbox::check() const {
     if (profile.snapshot && std::get<ev::InboxSnapshot>(profile.snapshot->event.kind).profile != name)
       return std::unexpected("the snapshot of " + name + " is another profile's");
     std::set<std::pair<std::string, std::string>> asks;
-    std::set<MentionKey> messages;
+    std::map<MentionKey, std::pair<bool, bool>> messages; // a change kept, a version placed
+    std::size_t live = 0;
     std::map<std::string, std::set<std::string>> questions;
     std::uint64_t before = 0;
-    for (const auto& [order, event] : profile.since) {
+    const auto placed_at = live_mentions(profile);
+    for (std::size_t i = 0; i < profile.since.size(); ++i) {
+      const auto& [order, event] = profile.since[i];
       if (order <= before) return std::unexpected("the events since a snapshot are kept out of their order");
       // Only the asks of questions still open may predate it.
       if (profile.snapshot && order < profile.snapshot->order &&
@@ -301,15 +388,31 @@ std::expected<void, std::string> KeptInbox::check() const {
           if (std::holds_alternative<ev::AgentQuestionsResolved>(event.kind) && !listed.contains(id))
             return std::unexpected("a resolution of a question no snapshot lists: " + id);
         }
-      } else if (auto message = mutated_message(event)) {
-        if (!lists_mention(snapshot, *message))
-          return std::unexpected("a change of no mention: " + message->second);
-        if (!messages.insert(*message).second)
-          return std::unexpected("a mention's change is kept twice: " + message->second);
+      } else if (auto change = message_change(event)) {
+        const auto& key = change->key;
+        if (another_instance(snapshot, event))
+          return std::unexpected("a change of another account instance is kept: " + key.second);
+        auto& [changed, placed] = messages[key];
+        if (std::ranges::binary_search(placed_at, i)) {
+          // A live mention to place: the latest version, of a message that may mention.
+          if (!may_mention(*change->version))
+            return std::unexpected("a version of a message that mentions nobody is kept: " + key.second);
+          if (placed) return std::unexpected("a live message is kept twice: " + key.second);
+          placed = true;
+          ++live;
+        } else {
+          // A mention of the snapshot: its last change, before any version placed after it.
+          if (!lists_mention(snapshot, key)) return std::unexpected("a change of no mention: " + key.second);
+          if (change->live)
+            return std::unexpected("a mention the snapshot lists is kept as it arrived again");
+          if (changed || placed) return std::unexpected("a mention's change is kept twice: " + key.second);
+          changed = true;
+        }
       } else {
         return std::unexpected("an event of a kind the Inbox does not derive from is kept");
       }
     }
+    if (live > kLiveMentionsKept) return std::unexpected("more live messages are kept than the bound");
   }
   std::set<std::string> rooms;
   for (const auto& [order, event] : rooms_left_) {

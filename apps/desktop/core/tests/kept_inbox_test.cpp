@@ -56,13 +56,42 @@ std::string question_key(const std::string& peer, const std::string& room) {
   return peer + '\0' + room + ":t";
 }
 
+// The signed-in user of every profile here.
+const std::string kUser = "u-ada";
+
+// A message, by the first letter of its id: "b" mentions another user, "s" is
+// the user's own, "t" an agent's thought, "p" plain text; any other mentions
+// the user. A message's content is the same in every version of it.
 domain::RoomMessage message(const std::string& chat, const std::string& id) {
   domain::RoomMessage m;
   m.id = id;
   m.chat_id = domain::ChatId{chat};
-  m.content = "@[[u-ada]] " + id;
+  m.content = "@[[" + kUser + "]] " + id;
   m.message_type = "text";
+  m.sender_id = "u-grace";
+  switch (id.empty() ? 'm' : id[0]) {
+  case 'b':
+    m.content = "@[[u-bob]] " + id;
+    break;
+  case 's':
+    m.sender_id = kUser;
+    break;
+  case 't':
+    m.message_type = "thought";
+    break;
+  case 'p':
+    m.content = "plain " + id;
+    break;
+  default:
+    break;
+  }
   return m;
+}
+
+// As the page decides it: a text message that mentions the user, sent by another.
+bool mentions_user(const domain::RoomMessage& m) {
+  return m.message_type == "text" && m.sender_id != kUser &&
+         m.content.find("@[[" + kUser + "]]") != std::string::npos;
 }
 
 struct Held {
@@ -120,13 +149,21 @@ Event left(const std::string& profile, const std::string& chat) {
 Event chatter(const std::string& profile, const std::string& chat, const std::string& id) {
   return event("human/" + profile, ev::RoomMessage{domain::ChatId{chat}, message(chat, id)});
 }
+// The event with its message's content replaced.
+Event reworded(Event e, std::string content) {
+  if (auto* r = std::get_if<ev::RoomMessage>(&e.kind)) r->message.content = std::move(content);
+  if (auto* m = std::get_if<ev::RoomMessageMutation>(&e.kind))
+    std::get<domain::RoomMessageUpsert>(m->mutation).message.content = std::move(content);
+  return e;
+}
 Event peer_state(const std::string& peer) {
   return event(peer, ev::PeerState{domain::PeerState::Connected});
 }
 
 // A page's Inbox as far as what it shows goes, for one event at a time, by
 // the page's rules (daemonCache.ts): the items of each profile and its counts.
-// Live mentions are not added: a starting page does not know the user yet.
+// It knows the user: a page that starts places the live mentions it was
+// handed once it does, as if it had known the user when they came.
 class PageModel {
 public:
   struct Inbox {
@@ -185,14 +222,22 @@ public:
       if (key == held->second.questions.end()) return;
       for (const auto& id : q->question_ids)
         key->second.erase(id);
+    } else if (const auto* r = std::get_if<ev::RoomMessage>(&e.kind)) {
+      if (mentions_user(r->message)) inboxes_[profile].mentions.emplace(r->chat_id.value, r->message.id);
     } else if (const auto* m = std::get_if<ev::RoomMessageMutation>(&e.kind)) {
       const auto held = inboxes_.find(profile);
-      const auto* gone = std::get_if<domain::RoomMessageDelete>(&m->mutation);
-      if (held == inboxes_.end() || !gone) return; // an edit keeps a mention a mention
-      if (!held->second.instance.empty() && !m->account_instance.empty() &&
+      if (held != inboxes_.end() && !held->second.instance.empty() && !m->account_instance.empty() &&
           held->second.instance != m->account_instance)
         return;
-      held->second.mentions.erase({gone->chat_id.value, gone->message_id});
+      // An edit keeps a mention a mention, and puts in place one that mentions the user.
+      if (const auto* upsert = std::get_if<domain::RoomMessageUpsert>(&m->mutation)) {
+        if (mentions_user(upsert->message))
+          inboxes_[profile].mentions.emplace(upsert->message.chat_id.value, upsert->message.id);
+        return;
+      }
+      if (held == inboxes_.end()) return;
+      const auto& gone = std::get<domain::RoomMessageDelete>(m->mutation);
+      held->second.mentions.erase({gone.chat_id.value, gone.message_id});
     } else if (const auto* c = std::get_if<ev::ChatRemoved>(&e.kind)) {
       if (!e.peer.value.starts_with("human/")) return;
       for (auto& [name, inbox] : inboxes_)
@@ -253,14 +298,16 @@ TEST(KeptInbox, AStartingPageIsHandedTheSnapshotAndWhatCameLiveSinceInOrder) {
   kept.take(requested("work/zeld", "perm-b"));
   kept.take(asked("work/zeld", "r", {"q1"}));
   kept.take(chatter("work", "c1", "m9"));
+  kept.take(chatter("work", "c1", "p9"));
   kept.take(peer_state("work/zeld"));
   const auto handed = kept.for_new_page();
-  ASSERT_EQ(handed.size(), 3u);
+  ASSERT_EQ(handed.size(), 4u);
   for (const auto& e : handed)
     EXPECT_EQ(e.name, "daemon-event");
   EXPECT_EQ(handed[0].payload_json, json::to_compact_text(DaemonEvent{held}));
   EXPECT_EQ(handed[1].payload_json, json::to_compact_text(DaemonEvent{requested("work/zeld", "perm-b")}));
   EXPECT_EQ(handed[2].payload_json, json::to_compact_text(DaemonEvent{asked("work/zeld", "r", {"q1"})}));
+  EXPECT_EQ(handed[3].payload_json, json::to_compact_text(DaemonEvent{chatter("work", "c1", "m9")}));
   EXPECT_TRUE(kept.check()) << kept.check().error();
 }
 
@@ -311,8 +358,8 @@ TEST(KeptInbox, KeepsWhatThePageNeedsAndNoMore) {
       {"a gap after a snapshot kept is handed on where it came",
        {snapshot("work", newer), snapshot("home", two), resync, snapshot("work", two)},
        {snapshot("home", two), resync, snapshot("work", two)}},
-      {"a mention's last change is kept; a change of another message is not",
-       {snapshot("work", two), edited("work", "c1", "m1", 1), edited("work", "c1", "m7", 2),
+      {"a mention's last change is kept; a change of a message that mentions nobody is not",
+       {snapshot("work", two), edited("work", "c1", "m1", 1), edited("work", "c1", "p7", 2),
         deleted("work", "c1", "m1", 3)},
        {snapshot("work", two), deleted("work", "c1", "m1", 3)}},
       {"a room left is kept while a snapshot from before lists a mention in it, for every profile",
@@ -321,9 +368,40 @@ TEST(KeptInbox, KeepsWhatThePageNeedsAndNoMore) {
       {"a room left goes once the snapshot that mentioned it is replaced",
        {snapshot("home", two), left("work", "c1"), snapshot("home", newer)},
        {snapshot("home", newer)}},
-      {"room messages, peer states and other kinds are never kept",
-       {chatter("work", "c1", "m2"), peer_state("work/zeld"), left("work", "c1")},
+      {"peer states, rooms left with no mention and other kinds are never kept",
+       {peer_state("work/zeld"), left("work", "c1")},
        {}},
+      {"a live message that may mention someone is kept; plain text and thoughts are not",
+       {snapshot("work", two), chatter("work", "c2", "m5"), chatter("work", "c2", "p5"),
+        chatter("work", "c2", "t5")},
+       {snapshot("work", two), chatter("work", "c2", "m5")}},
+      {"the user's own messages and those mentioning others are kept all the same: the page tells them apart",
+       {chatter("work", "c2", "s5"), chatter("work", "c2", "b5")},
+       {chatter("work", "c2", "s5"), chatter("work", "c2", "b5")}},
+      {"a live mention is kept in its latest version",
+       {chatter("work", "c2", "m5"), edited("work", "c2", "m5", 1), edited("work", "c2", "m5", 2)},
+       {edited("work", "c2", "m5", 2)}},
+      {"an edit that may mention someone is kept as a live mention",
+       {snapshot("work", two), edited("work", "c2", "m6", 1)},
+       {snapshot("work", two), edited("work", "c2", "m6", 1)}},
+      {"a live mention ends with its removal, with a version that mentions nobody, and with its room left",
+       {chatter("work", "c2", "m5"), deleted("work", "c2", "m5", 1), chatter("work", "c2", "m6"),
+        reworded(edited("work", "c2", "m6", 2), "plain now"), chatter("home", "c3", "m7"), left("work", "c3"),
+        chatter("home", "c3", "m8")},
+       {chatter("home", "c3", "m8")}},
+      {"a mention the snapshot lists arriving again is not kept; removed, a live version follows the removal",
+       {snapshot("work", two), chatter("work", "c1", "m1"), deleted("work", "c1", "m1", 1),
+        chatter("work", "c1", "m1"), edited("work", "c1", "m1", 2), deleted("work", "c1", "m1", 3)},
+       {snapshot("work", two), deleted("work", "c1", "m1", 1)}},
+      {"a removed mention of the snapshot comes back with its next version",
+       {snapshot("work", two), deleted("work", "c1", "m1", 1), edited("work", "c1", "m1", 2)},
+       {snapshot("work", two), deleted("work", "c1", "m1", 1), edited("work", "c1", "m1", 2)}},
+      {"a newer snapshot ends the live mentions before it, of its profile only",
+       {chatter("work", "c2", "m5"), chatter("home", "c2", "m6"), snapshot("work", two)},
+       {chatter("home", "c2", "m6"), snapshot("work", two)}},
+      {"a snapshot not taken leaves them",
+       {snapshot("work", newer), chatter("work", "c2", "m5"), snapshot("work", two)},
+       {snapshot("work", newer), chatter("work", "c2", "m5")}},
   };
   for (const auto& c : cases) {
     KeptInbox kept;
@@ -339,6 +417,22 @@ TEST(KeptInbox, KeepsWhatThePageNeedsAndNoMore) {
   }
 }
 
+// A page's live mentions are bounded: past the bound the oldest goes, and the
+// daemon's next snapshot, which folds them in, brings back any let go.
+TEST(KeptInbox, KeepsAtMostTheBoundOfLiveMentionsTheOldestGoingFirst) {
+  KeptInbox kept;
+  kept.take(requested("work/zeld", "perm-a"));
+  for (std::size_t i = 0; i <= KeptInbox::kLiveMentionsKept; ++i)
+    kept.take(chatter("work", "c" + std::to_string(i % 3), "m" + std::to_string(i)));
+  kept.take(chatter("home", "c1", "m0"));
+  ASSERT_TRUE(kept.check()) << kept.check().error();
+  const auto handed = kept.kept();
+  ASSERT_EQ(handed.size(), KeptInbox::kLiveMentionsKept + 2);
+  EXPECT_EQ(handed[0], requested("work/zeld", "perm-a"));
+  EXPECT_EQ(handed[1], chatter("work", "c1", "m1"));
+  EXPECT_EQ(handed.back(), chatter("home", "c1", "m0"));
+}
+
 // Random histories of two accounts against a page that heard all of it: a
 // page that starts at any step, handed what was kept, shows the same Inbox
 // at once and after every later step, gaps included.
@@ -349,6 +443,9 @@ TEST(KeptInbox, APageStartingAtAnyStepShowsWhatAPageThereAllAlongShows) {
     std::mt19937 random(seed);
     auto pick = [&](const auto& from) { return from[random() % from.size()]; };
     auto id = [&](const char* prefix) { return prefix + std::to_string(random() % 4); };
+    // Mostly messages that mention the user (the snapshots list those), else the others.
+    const std::vector<const char*> message_kinds = {"m", "m", "m", "b", "s", "t", "p"};
+    auto message_id = [&] { return id(pick(message_kinds)); };
     auto ids = [&](const char* prefix) {
       std::vector<std::string> out(1 + random() % 2);
       for (auto& i : out)
@@ -393,16 +490,16 @@ TEST(KeptInbox, APageStartingAtAnyStepShowsWhatAPageThereAllAlongShows) {
         e = answered(peer, "r", ids("q"));
         break;
       case 6:
-        e = deleted(profile, pick(chats), id("m"), ++sequence);
+        e = deleted(profile, pick(chats), message_id(), ++sequence);
         break;
       case 7:
-        e = edited(profile, pick(chats), id("m"), ++sequence);
+        e = edited(profile, pick(chats), message_id(), ++sequence);
         break;
       case 8:
         e = left(profile, pick(chats));
         break;
       case 9:
-        e = chatter(profile, pick(chats), id("m"));
+        e = chatter(profile, pick(chats), message_id());
         break;
       case 10:
         e = peer_state(peer);
@@ -482,6 +579,30 @@ TEST_F(KeptInboxCore, APageReadyAfterTheStreamOpenedIsHandedTheInboxTheDaemonGre
   EXPECT_EQ(handed[0].payload_json, events.payloads("daemon-event")[0]);
   for (const char* held : {"perm-a", "perm-b", "q-open", "m-held"})
     EXPECT_NE(handed[0].payload_json.find(held), std::string::npos) << held;
+}
+
+// A launch after a mention came live: the stream opened, the daemon greeted
+// it with the inbox, a message mentioning the user came, and only then the
+// page listens. It is handed the message after the inbox.
+TEST_F(KeptInboxCore, APageReadyAfterAMentionCameLiveIsHandedItAfterTheInbox) {
+  manage_state();
+  stub::ZeldStub daemon(socket);
+  auto world =
+      stub::World::load(std::filesystem::path(ZEL_SOURCE_DIR) / "tests/support/zeld-stub/world.json");
+  ASSERT_TRUE(world.has_value()) << world.error();
+  (*world)->serve(daemon);
+  client::CancelSignal link;
+  runtime.spawn_serial(start_daemon_link(core, socket, link, {}, {}));
+  ASSERT_TRUE(events.wait_for("daemon-event", 1));
+  const Event mention = chatter("work", "c-launch", "m-live");
+  ASSERT_EQ((*world)->push(json::to_compact_text(mention), daemon).status, 200);
+  ASSERT_TRUE(events.wait_for("daemon-event", 2));
+  std::vector<EmittedEvent> handed;
+  core.page_ready("main", [&](std::vector<EmittedEvent> events) { handed = std::move(events); });
+  link.trigger();
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed[0].payload_json, events.payloads("daemon-event")[0]);
+  EXPECT_EQ(handed[1].payload_json, json::to_compact_text(DaemonEvent{mention}));
 }
 
 } // namespace

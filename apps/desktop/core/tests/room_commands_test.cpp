@@ -492,6 +492,7 @@ TEST_F(RoomCommandsTest, ADiagramFileMustBeARegularJsonFileOfAtMostTwoMebibytes)
 // The artifact store under a configuration directory of the test's own.
 class ArtifactFilesTest : public RoomCommandsTest {
 protected:
+  static constexpr std::size_t kMaxInline = 2097152;
   fs::path config = dir.path / "config";
   fs::path root = config / "cfg" / "artifacts";
   fs::path stored = root / "0a1b" / "photo.png";
@@ -510,28 +511,11 @@ protected:
   }
 };
 
-TEST_F(ArtifactFilesTest, APreviewIsTheThumbnailElseTheFileItselfUpToTwoMebibytes) {
-  EXPECT_EQ(call("artifacts_root"), resolved(json::quoted(root.string())));
-  EXPECT_EQ(preview(stored.string()), resolved(R"("data:image/png;base64,QUFB")"));
-  write_file(root / "0a1b" / "Empty.SVG", 0);
-  EXPECT_EQ(preview((root / "0a1b" / "Empty.SVG").string()), resolved(R"("data:image/svg+xml;base64,")"));
-  write_file(root / "0a1b" / "report.", 1);
-  EXPECT_EQ(preview((root / "0a1b" / "report.").string()),
-            resolved(R"("data:application/octet-stream;base64,eA==")"));
-  fs::create_directories(root / "big");
-  write_file(root / "big" / "max.bin", 2097152);
-  EXPECT_TRUE(preview((root / "big" / "max.bin").string()).resolved);
-  write_file(root / "big" / "over.jpg", 2097153);
-  EXPECT_EQ(preview((root / "big" / "over.jpg").string()),
-            invalid("artifact is too large to inline (2097153 bytes) and has no thumbnail yet"));
-  // With a thumbnail beside it, any file previews as the thumbnail.
-  write_file(root / "big" / "thumb.jpg", 2, 'B');
-  EXPECT_EQ(preview((root / "big" / "over.jpg").string()), resolved(R"("data:image/jpeg;base64,QkI=")"));
-  EXPECT_EQ(preview((root / "big" / "thumb.jpg").string()), resolved(R"("data:image/jpeg;base64,QkI=")"));
-}
-
-// Paths from message bodies are hostile: nothing outside the store is read.
-TEST_F(ArtifactFilesTest, TheGuardConfinesPathsToRegularFilesInsideTheStore) {
+// Every failure of the artifact file commands, word for word, as callers rely
+// on them: the relative path quoted and escaped, the page's text exactly as
+// sent in the others, the root as it is. The guard's refusals answer the same
+// for previewing, opening and revealing, before any opener runs.
+TEST_F(ArtifactFilesTest, EachFailureSaysItsOwnTextWordForWord) {
   const fs::path outside = dir.path / "secret.png";
   write_file(outside, 3);
   fs::create_directories(config / "cfg" / "artifacts-old");
@@ -539,61 +523,103 @@ TEST_F(ArtifactFilesTest, TheGuardConfinesPathsToRegularFilesInsideTheStore) {
   fs::create_symlink(outside, root / "0a1b" / "link.png");
   fs::create_symlink("/dev/zero", root / "0a1b" / "zero.png");
   ASSERT_EQ(::mkfifo((root / "0a1b" / "pipe.png").c_str(), 0600), 0);
+  // A name with every character a message must carry: quotes, backslashes, line breaks, tabs, controls.
+  const std::string odd = "we \"said\" a\\b\nc\td\x01\x7f.png";
+  fs::create_directories(root / "odd");
+  write_file(root / "odd" / odd, 1, 'o');
+  write_file(dir.path / odd, 1);
+  fs::create_directories(root / "max");
+  write_file(root / "max" / "max.bin", kMaxInline);
+  fs::create_directories(root / "over");
+  write_file(root / "over" / "over.jpg", kMaxInline + 1);
+  fs::create_directories(root / "thumbed");
+  write_file(root / "thumbed" / "huge.bin", kMaxInline + 1);
+  write_file(root / "thumbed" / "thumb.jpg", 2, 'B');
   // A thumbnail that leads out of the store is not read: the file itself is previewed.
   fs::create_directories(root / "t");
   write_file(root / "t" / "a.png", 1, 'z');
   fs::create_symlink(outside, root / "t" / "thumb.jpg");
-  EXPECT_EQ(preview((root / "t" / "a.png").string()), resolved(R"("data:image/png;base64,eg==")"));
 
-  // Each refusal tells the user what to do (the page puts "Could not open NAME: " before it); the log
-  // keeps what was refused and why.
-  const LogCapture log(dir.path / "desktop-logs");
-  constexpr std::string_view kShareAgain = " Drop the file in the composer to share it again.";
-  const std::string outside_store =
-      "it lies outside the folder that keeps shared files." + std::string(kShareAgain);
-  const std::string not_a_file =
-      "a folder or a device is stored under its name, not a file." + std::string(kShareAgain);
-  const std::string escape = (root / "0a1b" / ".." / ".." / ".." / ".." / "secret.png").string();
-  const std::string missing = (root / "0a1b" / "gone.png").string();
-  auto quoted = [](const std::string& path) { return json::msg::debug_quoted(path); };
-  std::vector<std::tuple<std::string, std::string, std::string>> cases{
-      {"a\\b.png", outside_store, R"(artifact path must be absolute, got "a\\b.png")"},
-      {"", outside_store, R"(artifact path must be absolute, got "")"},
-      {missing, "it is no longer stored on this computer." + std::string(kShareAgain),
-       "artifact file not found (" + quoted(missing) + "): No such file or directory"},
+  const std::string gone = (root / "0a1b" / ("gone " + odd)).string();
+  auto repeated = [](std::string_view text, std::size_t times) {
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i)
+      all += text;
+    return all;
   };
-  for (const std::string& path :
-       {outside.string(), escape, (root / "0a1b" / "link.png").string(),
-        (root / "0a1b" / "zero.png").string(), (config / "cfg" / "artifacts-old" / "x.png").string()})
-    cases.emplace_back(path, outside_store, "refusing a path outside the artifacts store: " + quoted(path));
-  for (const std::string& path :
-       {root.string(), (root / "0a1b").string(), (root / "0a1b" / "pipe.png").string()})
-    cases.emplace_back(path, not_a_file, "artifact path is not a regular file: " + quoted(path));
-  for (const auto& [path, reason, detail] : cases) {
-    EXPECT_EQ(preview(path), invalid(reason)) << path;
-    EXPECT_NE(log.text().find("[zel_desktop::commands][WARN] artifact path refused command=artifact_preview "
-                              "error=" +
-                              detail + "\n"),
-              std::string::npos)
-        << detail << "\n"
-        << log.text();
+  const std::string escape = (root / "0a1b" / ".." / ".." / ".." / ".." / "secret.png").string();
+  const struct {
+    const char* what;
+    std::string path;
+    Outcome preview; // the guard's refusals are also what opening and revealing answer
+  } cases[] = {
+      {"a relative path, its backslash doubled", "a\\b.png",
+       invalid(R"(artifact path must be absolute, got "a\\b.png")")},
+      {"the empty path", "", invalid(R"(artifact path must be absolute, got "")")},
+      {"a relative path with quotes, line breaks, tabs and controls", "dir/" + odd + "\r\xe2\x80\x8b",
+       invalid(
+           R"(artifact path must be absolute, got "dir/we \"said\" a\\b\nc\td\u{1}\u{7f}.png\r\u{200b}")")},
+      {"a missing file, its path as sent", gone,
+       invalid("artifact file not found (" + gone + "): No such file or directory")},
+      {"a file outside", outside.string(),
+       invalid("refusing a path outside the artifacts store: " + outside.string())},
+      {"an odd name outside, as sent", (dir.path / odd).string(),
+       invalid("refusing a path outside the artifacts store: " + (dir.path / odd).string())},
+      {"a path that leaves through ..", escape,
+       invalid("refusing a path outside the artifacts store: " + escape)},
+      {"a link inside that points outside", (root / "0a1b" / "link.png").string(),
+       invalid("refusing a path outside the artifacts store: " + (root / "0a1b" / "link.png").string())},
+      {"a link to a device", (root / "0a1b" / "zero.png").string(),
+       invalid("refusing a path outside the artifacts store: " + (root / "0a1b" / "zero.png").string())},
+      {"a sibling folder whose name begins with artifacts",
+       (config / "cfg" / "artifacts-old" / "x.png").string(),
+       invalid("refusing a path outside the artifacts store: " +
+               (config / "cfg" / "artifacts-old" / "x.png").string())},
+      {"the root itself", root.string(), invalid("artifact path is not a regular file: " + root.string())},
+      {"a folder of the store", (root / "0a1b").string(),
+       invalid("artifact path is not a regular file: " + (root / "0a1b").string())},
+      {"a pipe", (root / "0a1b" / "pipe.png").string(),
+       invalid("artifact path is not a regular file: " + (root / "0a1b" / "pipe.png").string())},
+      {"a stored file", stored.string(), resolved(R"("data:image/png;base64,QUFB")")},
+      {"a path through .. that stays inside", (root / "t" / ".." / "0a1b" / "." / "photo.png").string(),
+       resolved(R"("data:image/png;base64,QUFB")")},
+      {"a stored file with an odd name", (root / "odd" / odd).string(),
+       resolved(R"("data:image/png;base64,bw==")")},
+      {"a file of exactly 2,097,152 bytes is inlined", (root / "max" / "max.bin").string(),
+       resolved("\"data:application/octet-stream;base64," + repeated("eHh4", kMaxInline / 3) + "eHg=\"")},
+      {"one byte more is too large", (root / "over" / "over.jpg").string(),
+       invalid("artifact is too large to inline (2097153 bytes) and has no thumbnail yet")},
+      {"with a thumbnail beside it any file previews as the thumbnail",
+       (root / "thumbed" / "huge.bin").string(), resolved(R"("data:image/jpeg;base64,QkI=")")},
+      {"the thumbnail itself", (root / "thumbed" / "thumb.jpg").string(),
+       resolved(R"("data:image/jpeg;base64,QkI=")")},
+      {"a thumbnail leading out of the store counts as none", (root / "t" / "a.png").string(),
+       resolved(R"("data:image/png;base64,eg==")")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(preview(c.path), c.preview);
+    if (c.preview.resolved || c.preview.json.find("artifact is too large") != std::string::npos) continue;
+    for (const char* command : {"open_artifact", "reveal_artifact"})
+      EXPECT_EQ(call(command, R"({"path":)" + json::quoted(c.path) + "}"), c.preview) << command;
   }
-  // A path through ".." that stays inside is accepted.
-  EXPECT_EQ(preview((root / "t" / ".." / "0a1b" / "." / "photo.png").string()),
-            resolved(R"("data:image/png;base64,QUFB")"));
-  // Before the first artifact is stored every guarded path fails on the root.
+
+  // Before the first artifact is stored every guarded path fails on the root, shown as it is, even one
+  // outside the store; a relative path is still told as relative first.
   fs::remove_all(root);
-  EXPECT_EQ(preview(outside.string()),
-            invalid("the folder that keeps shared files is missing from this computer." +
-                    std::string(kShareAgain)));
-  EXPECT_NE(log.text().find("error=artifacts store not initialized (" + quoted(root.string()) +
-                            "): No such file or directory\n"),
-            std::string::npos)
-      << log.text();
+  const Outcome uninitialized =
+      invalid("artifacts store not initialized (" + root.string() + "): No such file or directory");
+  for (const char* command : {"artifact_preview", "open_artifact", "reveal_artifact"}) {
+    SCOPED_TRACE(command);
+    for (const fs::path& path : {outside, stored, root})
+      EXPECT_EQ(call(command, R"({"path":)" + json::quoted(path.string()) + "}"), uninitialized) << path;
+    EXPECT_EQ(call(command, R"({"path":"a\\b.png"})"),
+              invalid(R"(artifact path must be absolute, got "a\\b.png")"));
+  }
 }
 
-// A stored file that cannot be read is told to the page as every other reason
-// for no preview is. A store that is this process's /proc folder holds such a
+// A stored file that cannot be read fails the preview with its path and the
+// system's error. A store that is this process's /proc folder holds such a
 // file, whoever runs the test: its own memory, which reads fail at offset 0.
 TEST_F(ArtifactFilesTest, AFileThatCannotBeReadIsAnInvalidPreview) {
   fs::remove_all(root);
@@ -601,6 +627,22 @@ TEST_F(ArtifactFilesTest, AFileThatCannotBeReadIsAnInvalidPreview) {
   fs::create_directory_symlink(proc, root);
   EXPECT_EQ(preview((root / "mem").string()),
             invalid("cannot read " + (proc / "mem").string() + ": Input/output error"));
+}
+
+TEST_F(ArtifactFilesTest, APreviewTakesItsTypeFromTheExtension) {
+  EXPECT_EQ(call("artifacts_root"), resolved(json::quoted(root.string())));
+  for (const auto& [name, uri] : std::vector<std::pair<std::string, std::string>>{
+           {"Empty.SVG", "data:image/svg+xml;base64,"},
+           {"Photo.JPG", "data:image/jpeg;base64,eA=="},
+           {"x.thumb", "data:image/jpeg;base64,eA=="},
+           {"archive.tar.gz", "data:application/octet-stream;base64,eA=="},
+           {".png", "data:application/octet-stream;base64,eA=="},
+           {"report.", "data:application/octet-stream;base64,eA=="},
+           {"empty.png", "data:image/png;base64,"},
+       }) {
+    write_file(root / "0a1b" / name, uri.ends_with(",") ? 0 : 1);
+    EXPECT_EQ(preview((root / "0a1b" / name).string()), resolved(json::quoted(uri))) << name;
+  }
 }
 
 // A file offered for the store must be one the user chose in the native
@@ -703,18 +745,10 @@ TEST_F(ArtifactFilesTest, OpenAndRevealHandOnlyGuardedFilesToTheOpener) {
   write_file(outside, 1);
   fs::create_symlink(outside, root / "0a1b" / "run.png");
   auto args = [](const fs::path& path) { return R"({"path":)" + json::quoted(path.string()) + "}"; };
-  const LogCapture desktop_log(dir.path / "desktop-logs");
-  const std::string outside_store =
-      "it lies outside the folder that keeps shared files. Drop the file in the composer to share it again.";
-  EXPECT_EQ(call("open_artifact", args(root / "0a1b" / "run.png")), invalid(outside_store));
-  EXPECT_EQ(call("reveal_artifact", args(outside)), invalid(outside_store));
   for (const auto& [command, path] :
        {std::pair{"open_artifact", root / "0a1b" / "run.png"}, {"reveal_artifact", outside}})
-    EXPECT_NE(desktop_log.text().find(std::string("artifact path refused command=") + command +
-                                      " error=refusing a path outside the artifacts store: " +
-                                      json::msg::debug_quoted(path.string())),
-              std::string::npos)
-        << desktop_log.text();
+    EXPECT_EQ(call(command, args(path)),
+              invalid("refusing a path outside the artifacts store: " + path.string()));
   EXPECT_EQ(call("open_artifact", args(root / "0a1b" / ".." / "0a1b" / "photo.png")), resolved("null"));
   EXPECT_EQ(call("reveal_artifact", args(stored)), resolved("null"));
   ::setenv("PATH", saved.c_str(), 1);

@@ -17,6 +17,8 @@ interface PageInterface {
   windowLabel: string;
   // Set by the shell for the one load that follows the death of the window's page process.
   reloadedAfterCrash?: boolean;
+  // Set for that load and for the one the Reload of the window's error page starts: the page opens where it was.
+  resumesPlace?: boolean;
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (message: { payload: unknown }) => void): Promise<() => unknown>;
   emit(event: string, payload: unknown): Promise<unknown>;
@@ -59,6 +61,12 @@ export function windowLabel(): string {
 // Whether this page is the shell's reload of a window whose page process died.
 export function reloadedAfterCrash(): boolean {
   return typeof window !== "undefined" && window.__ZEL__?.reloadedAfterCrash === true;
+}
+
+// Whether this page is a reload the shell made after the window's page process died, itself or at the user's
+// asking from the window's error page: either way the user was somewhere, and the page opens there again.
+export function resumesPlace(): boolean {
+  return typeof window !== "undefined" && window.__ZEL__?.resumesPlace === true;
 }
 
 export function insideShell(): boolean {

@@ -20,6 +20,7 @@ constexpr std::string_view kBridge = R"JS(
   const FRAME_ALLOWED = __ZEL_FRAME_ALLOWED__;
   const REFUSAL_NOTICE = __ZEL_REFUSAL_NOTICE__;
   const RELOADED_AFTER_CRASH = __ZEL_RELOADED_AFTER_CRASH__;
+  const RESUMES_PLACE = __ZEL_RESUMES_PLACE__;
   const post = window.webkit.messageHandlers.zel.postMessage.bind(window.webkit.messageHandlers.zel);
   const fetchReply = window.fetch.bind(window);
   const later = window.setTimeout.bind(window);
@@ -241,6 +242,7 @@ constexpr std::string_view kBridge = R"JS(
     value: Object.freeze({
       windowLabel: WINDOW_LABEL,
       reloadedAfterCrash: RELOADED_AFTER_CRASH,
+      resumesPlace: RESUMES_PLACE,
       invoke,
       listen,
       once,
@@ -272,7 +274,7 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
 } // namespace
 
 std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
-                          std::span<const std::string> frame_allowed, bool reloaded_after_crash) {
+                          std::span<const std::string> frame_allowed, PageStart start) {
   std::string allowed = "null";
   if (!frame_allowed.empty()) {
     allowed = "new Set([";
@@ -287,7 +289,9 @@ std::string bridge_script(std::string_view window_label, std::string_view frame_
   replace_all(script, "__ZEL_REPLY_PATH__", js_string(kHeldReplyPath));
   replace_all(script, "__ZEL_FRAME_ALLOWED__", allowed);
   replace_all(script, "__ZEL_REFUSAL_NOTICE__", js_string(kRefusalNotice));
-  replace_all(script, "__ZEL_RELOADED_AFTER_CRASH__", std::string(reloaded_after_crash ? "true" : "false"));
+  const auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+  replace_all(script, "__ZEL_RELOADED_AFTER_CRASH__", flag(start == PageStart::CrashReload));
+  replace_all(script, "__ZEL_RESUMES_PLACE__", flag(start != PageStart::Launch));
   return script;
 }
 

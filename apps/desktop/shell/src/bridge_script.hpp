@@ -12,10 +12,17 @@ namespace zel::desktop::shell {
 // the names the frame lets through filled in. A call to any other name is
 // answered at once with the frame's refusal, which the frame itself never
 // posts back; with no names given every call goes to the frame.
-// `reloaded_after_crash` tells the page (as `reloadedAfterCrash`) that the
-// shell loaded it again because the window's page process died.
+// `start` tells the page how it came to load: `reloadedAfterCrash` after its
+// process died (the page says so), `resumesPlace` after either reload (the
+// page opens where the window's last page was, not on its first screen).
+enum class PageStart {
+  Launch,          // an ordinary load: the page opens on its first screen
+  CrashReload,     // loaded again because the window's page process died
+  ErrorPageReload, // loaded again by the Reload of the window's error page
+};
 std::string bridge_script(std::string_view window_label, std::string_view frame_origin,
-                          std::span<const std::string> frame_allowed = {}, bool reloaded_after_crash = false);
+                          std::span<const std::string> frame_allowed = {},
+                          PageStart start = PageStart::Launch);
 
 // The command names of the frame's hook script (the quoted names of its
 // `new Set([...])`); empty when the script holds no such list.

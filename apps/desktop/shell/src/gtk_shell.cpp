@@ -11,6 +11,7 @@
 #include "zel/desktop/core/navigation.hpp"
 #include "zel/json/codec.hpp"
 #include "zel/json/writer.hpp"
+#include "zel/platform/free_memory.hpp"
 
 #include <glib-unix.h>
 
@@ -241,11 +242,12 @@ struct Callbacks {
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<Window*>(data);
-    if (event == WEBKIT_LOAD_FINISHED && window->told_of_crash) {
-      // The page after the crash has its notice; a later load is an ordinary one.
-      window->told_of_crash = false;
+    if (event == WEBKIT_LOAD_FINISHED && window->loading != PageStart::Launch) {
+      // The page after the reload has its place and its notice; a later load is an ordinary one.
+      window->loading = PageStart::Launch;
       static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))
-          ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label, false);
+          ->install_bridge(webkit_web_view_get_user_content_manager(window->view), window->label,
+                           PageStart::Launch);
     }
     if (event != WEBKIT_LOAD_COMMITTED) return;
     static_cast<GtkShell*>(g_object_get_data(G_OBJECT(window->view), "zel-shell"))->forget_page(*window);
@@ -278,6 +280,35 @@ struct Callbacks {
   }
 };
 
+// What the page's process holds is given back by the engine once its own
+// watch sees the process pass a threshold: a collection of the script heap
+// and the caches, and the allocators' free pages. Its own thresholds are a
+// third and a half of 3 GiB: after a flood of events a page went on holding
+// the hundreds of MiB of script garbage and free pages the flood had left
+// until it passed 1 GiB. Here the watch looks every ten seconds and starts
+// giving back above what a page holds with every kept room's window full
+// (kPageRelease), and more urgently (its compiled code too) well above it.
+// It never ends the process.
+namespace {
+constexpr unsigned kPageMemoryLimitMiB = 320;
+constexpr double kPageRelease = 0.4;    // 128 MiB
+constexpr double kPageReleaseAll = 0.6; // 192 MiB
+constexpr double kPageWatchSeconds = 10;
+
+WebKitWebContext* page_process_context() {
+  auto* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, kPageMemoryLimitMiB);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, kPageRelease);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, kPageReleaseAll);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, kPageWatchSeconds);
+  auto* context = WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
+  return context;
+}
+} // namespace
+
 GtkShell::GtkShell(ApplicationContext context, CommandSink& core, ShellOptions options)
     : context_(std::move(context)), core_(core), options_(std::move(options)),
       opener_(context_.isolation.key), held_replies_(random_nonce) {}
@@ -287,10 +318,11 @@ GtkShell::~GtkShell() {
     if (window->error_page) g_object_unref(window->view); // held out of its window
     if (window->gtk) gtk_widget_destroy(window->gtk);
   }
+  if (web_context_) g_object_unref(web_context_);
 }
 
 bool GtkShell::start() {
-  web_context_ = webkit_web_context_get_default();
+  web_context_ = page_process_context();
   auto* security = webkit_web_context_get_security_manager(web_context_);
   // Secure schemes give the pages and the frame Web Crypto.
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());
@@ -323,7 +355,7 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   g_signal_connect(content, "script-message-received::zel", G_CALLBACK(Callbacks::script_message),
                    window.get());
   webkit_user_content_manager_register_script_message_handler(content, "zel");
-  install_bridge(content, settings.label, false);
+  install_bridge(content, settings.label, PageStart::Launch);
 
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
                                               "user-content-manager", content, "is-controlled-by-automation",
@@ -376,14 +408,13 @@ Window* GtkShell::create_window(const WindowSettings& settings, bool for_automat
   return windows_.back().get();
 }
 
-void GtkShell::install_bridge(WebKitUserContentManager* content, const std::string& label,
-                              bool reloaded_after_crash) {
+void GtkShell::install_bridge(WebKitUserContentManager* content, const std::string& label, PageStart start) {
   const gchar* app_pages[] = {"zel://localhost/*", nullptr};
   std::vector<std::string> frame_allowed;
   if (context_.isolation_table)
     if (auto hook = lookup_asset(*context_.isolation_table, "/index.js"))
       frame_allowed = frame_allow_list(*hook);
-  auto source = bridge_script(label, context_.isolation.origin(), frame_allowed, reloaded_after_crash);
+  auto source = bridge_script(label, context_.isolation.origin(), frame_allowed, start);
   auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, app_pages, nullptr);
   webkit_user_content_manager_remove_all_scripts(content);
@@ -434,8 +465,8 @@ void GtkShell::page_process_died(Window& window, WebKitWebProcessTerminationReas
   }
   log_warn(kTarget, "the window's page process ended: loading the page again",
            {{"window", window.label}, {"reason", std::string(termination_reason(reason))}});
-  window.told_of_crash = true;
-  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, true);
+  window.loading = PageStart::CrashReload;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, PageStart::CrashReload);
   webkit_web_view_reload(window.view);
 }
 
@@ -485,8 +516,10 @@ void GtkShell::leave_error_page(Window& window) {
   g_object_unref(window.view);
   gtk_widget_show(GTK_WIDGET(window.view));
   window.crashes.start_over();
-  window.told_of_crash = false;
-  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label, false);
+  // The user asked for the page again: it opens where it was, as after a crash reload.
+  window.loading = PageStart::ErrorPageReload;
+  install_bridge(webkit_web_view_get_user_content_manager(window.view), window.label,
+                 PageStart::ErrorPageReload);
   webkit_web_view_reload(window.view);
 }
 
@@ -857,13 +890,40 @@ void GtkShell::deliver_event(const std::string& name, const std::string& payload
 
 void GtkShell::send_events(Window& window) {
   auto batch = window.events.take();
-  if (!batch) return;
+  if (!batch) {
+    if (window.events.empty()) release_after_burst();
+    return;
+  }
+  handed_bytes_ += batch->events.size();
   deliver_batch(window, std::move(batch->events), [this, label = window.label, ticket = batch->ticket] {
     auto* window = find_window(label);
     if (!window) return;
     window->events.done(ticket);
     send_events(*window);
   });
+}
+
+// The C library keeps what the core's threads and this loop freed of a burst
+// (each event read, forwarded, batched, held and handed over) in its arenas;
+// returned only when asked. Asked once a burst of kBurstBytes or more has
+// gone and the outboxes stayed empty for a second: not in the middle of a
+// flood, where the pages' batches follow each other closely.
+void GtkShell::release_after_burst() {
+  static constexpr std::size_t kBurstBytes = 32 * 1024 * 1024;
+  if (handed_bytes_ < kBurstBytes || release_armed_) return;
+  release_armed_ = true;
+  g_timeout_add_seconds(
+      1,
+      [](gpointer self) -> gboolean {
+        auto* shell = static_cast<GtkShell*>(self);
+        shell->release_armed_ = false;
+        if (std::ranges::all_of(shell->windows_, [](const auto& w) { return w->events.empty(); })) {
+          shell->handed_bytes_ = 0;
+          platform::release_free_memory();
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void GtkShell::on_page_message(Window& window, std::string_view text) {

@@ -2,6 +2,7 @@
 // Internal to the shell: the GTK/WebKit application object shared by the
 // window code and the shell commands.
 
+#include "bridge_script.hpp"
 #include "event_outbox.hpp"
 #include "hand_over_wait.hpp"
 #include "held_replies.hpp"
@@ -38,7 +39,7 @@ struct Window {
   std::map<std::uint32_t, std::string> listeners; // handler id -> event name
   EventOutbox events;                             // what the page has yet to hear
   PageCrashes crashes;                            // when its page process died of late
-  bool told_of_crash = false;                     // the page loading now is the reload after one
+  PageStart loading = PageStart::Launch;          // how the page loading now came to load
   HandOverWait hand_over;                         // what the core kept for the page, on its way
   GtkWidget* error_page = nullptr;                // shown in the view's place after a crash loop
 };
@@ -160,7 +161,7 @@ private:
   bool shortcut(Window& window, const GdkEventKey& key);
   void set_zoom(double level);
   // The page bridge as the window's pages get it from now on.
-  void install_bridge(WebKitUserContentManager* content, const std::string& label, bool reloaded_after_crash);
+  void install_bridge(WebKitUserContentManager* content, const std::string& label, PageStart start);
   // The window's page process is gone: load the page again, or after a
   // crash loop show the window's error page (Reload, Quit).
   void page_process_died(Window& window, WebKitWebProcessTerminationReason reason);
@@ -194,6 +195,8 @@ private:
   void forget_page(Window& window);
   // Hands the window's next batch to its page unless one is still with it.
   void send_events(Window& window);
+  // Once a burst of events has gone to the pages, what it left freed goes back to the system.
+  void release_after_burst();
 
   ApplicationContext context_;
   CommandSink& core_;
@@ -210,6 +213,10 @@ private:
   bool quitting_ = false;   // the windows are going: none is shown again
   TrayPresence tray_shown_; // main thread
   double zoom_ = 1.0;       // every window's page zoom
+  // Bytes of events handed to the pages since their memory was last given back, and whether a
+  // release is waiting for the outboxes to stay empty (main thread).
+  std::size_t handed_bytes_ = 0;
+  bool release_armed_ = false;
   // Events and replies sent from any thread, waiting for the main loop: one
   // wake-up takes them all.
   std::mutex outgoing_mutex_;

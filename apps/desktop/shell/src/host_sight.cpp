@@ -1,5 +1,7 @@
 #include "host_sight.hpp"
 
+#include <algorithm>
+
 namespace zel::desktop::shell {
 
 namespace {
@@ -12,17 +14,34 @@ constexpr std::string_view kHostNamePrefix = "org.kde.StatusNotifierHost";
 void HostSight::watcher_appeared(std::string_view owner) {
   watcher_ = owner;
   readers_.erase(watcher_);
+  forget_hosts();
 }
 
 bool HostSight::watcher_vanished() {
   const bool was_there = !watcher_.empty();
   watcher_.clear();
-  readers_.clear();
+  forget_hosts();
   return was_there;
 }
 
-void HostSight::read_by(std::string_view sender) {
-  if (!sender.empty() && sender != watcher_) readers_.emplace(sender);
+void HostSight::forget_hosts() {
+  for (auto& [name, reader] : readers_)
+    reader.host = false;
+}
+
+void HostSight::asked(Clock::time_point now) {
+  ++asks_;
+  asked_at_ = now;
+}
+
+void HostSight::read_by(std::string_view sender, Clock::time_point now) {
+  if (sender.empty() || sender == watcher_) return;
+  auto [it, first] = readers_.try_emplace(std::string(sender), Reader{.answered = asks_});
+  Reader& reader = it->second;
+  // A first read is anyone's; reading again, after a later ask and promptly, is what a host does.
+  if (first || reader.answered == asks_) return;
+  reader.host = now - asked_at_ <= kPace;
+  reader.answered = asks_;
 }
 
 bool HostSight::left(std::string_view name) {
@@ -31,6 +50,13 @@ bool HostSight::left(std::string_view name) {
     return true;
   }
   return name.starts_with(kHostNamePrefix);
+}
+
+bool HostSight::drawn(Clock::time_point now) const {
+  const bool answering = now - asked_at_ <= kPace;
+  return std::ranges::any_of(readers_, [&](const auto& entry) {
+    return entry.second.host && (entry.second.answered == asks_ || answering);
+  });
 }
 
 } // namespace zel::desktop::shell

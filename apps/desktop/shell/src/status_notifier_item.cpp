@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -108,14 +109,13 @@ public:
     if (!icon) return;
     post_to_loop([this, path = *icon] {
       icon_path_ = valid_utf8(path);
-      emit("NewIcon");
+      tell_change({"NewIcon"});
     });
   }
   void set_tooltip(const std::string& tooltip) override {
     post_to_loop([this, tooltip] {
       tooltip_ = valid_utf8(tooltip);
-      emit("NewTitle");
-      emit("NewToolTip");
+      tell_change({"NewTitle", "NewToolTip"});
     });
   }
   void set_label(std::string_view id, const std::string& label) override {
@@ -136,7 +136,7 @@ public:
   void ask_shown(std::function<void(bool)> answer) override {
     post_to_loop([this, answer = std::move(answer)]() mutable {
       if (!registration_) return answer(false);
-      ask_watcher([answer = std::move(answer)](const WatcherView& view) { answer(shows_icon(view)); });
+      ask_watcher([this, answer = std::move(answer)](const WatcherView& view) { answer(drawn_now(view)); });
     });
   }
   void when_shown(std::chrono::milliseconds limit, std::function<void(bool)> answer) override {
@@ -268,7 +268,7 @@ private:
       return;
     switch (read_host_flag_change(parameters)) {
     case HostFlagChange::Unregistered:
-      if (self->sight_.drawn()) return;
+      if (self->drawn_now(WatcherView{.answered = true})) return;
       return self->lost("the tray's watcher says no tray host is registered");
     case HostFlagChange::Invalidated:
       return self->check_host_soon();
@@ -281,7 +281,7 @@ private:
   // The watcher is asked a moment after the cue (a watcher may hear of a
   // host's going after the icon does) and once more a little later; an
   // answer of no host, or none at all, means no panel shows the icon unless
-  // a host that read it is still there.
+  // a connection still reads it as a host does.
   static constexpr guint kHostCheckMilliseconds[] = {250, 2000};
   void check_host_soon() {
     if (watcher_return_) return; // the watcher is gone: its return decides
@@ -294,7 +294,7 @@ private:
     self->host_check_ = 0;
     self->ask_watcher([self](const WatcherView& view) {
       if (self->watcher_return_) return; // the watcher went meanwhile: its return decides
-      if (!self->sight_.shown(view))
+      if (!self->drawn_now(view))
         return self->lost(view.answered ? "a tray host left and none is registered with the watcher"
                                         : "a tray host left and the tray's watcher does not answer");
       if (++self->host_checks_done_ < std::size(kHostCheckMilliseconds) && !self->host_check_)
@@ -315,9 +315,9 @@ private:
     self->watcher_return_ = 0;
     if (self->sight_.watcher().empty()) {
       self->lost("the tray's watcher left and has not come back");
-    } else if (!self->sight_.drawn()) {
+    } else {
       self->ask_watcher([self](const WatcherView& view) {
-        if (!self->watcher_return_ && !self->sight_.shown(view))
+        if (!self->watcher_return_ && !self->drawn_now(view))
           self->lost("the tray's watcher came back with no tray host");
       });
     }
@@ -342,7 +342,7 @@ private:
   static GVariant* property(GDBusConnection*, const gchar* sender, const gchar*, const gchar*,
                             const gchar* name, GError** error, gpointer self_pointer) {
     auto* self = static_cast<StatusNotifierTray*>(self_pointer);
-    self->sight_.read_by(sender ? sender : "");
+    self->sight_.read_by(sender ? sender : "", HostSight::Clock::now());
     const std::string_view property(name);
     if (property == "Category") return g_variant_new_string("ApplicationStatus");
     if (property == "Id") return g_variant_new_string(self->id_.c_str());
@@ -360,9 +360,12 @@ private:
     return nullptr;
   }
 
-  void emit(const char* signal) {
-    if (registration_)
+  // Tells hosts what changed, which asks each one that draws the icon to read it again.
+  void tell_change(std::initializer_list<const char*> signals) {
+    if (!registration_) return;
+    for (const char* signal : signals)
       g_dbus_connection_emit_signal(bus_, nullptr, kItemPath, kItemInterface, signal, nullptr, nullptr);
+    sight_.asked(HostSight::Clock::now());
   }
 
   // A watcher that appears (or a new one that takes the name) is asked at
@@ -391,7 +394,9 @@ private:
     }
   }
 
+  // A watcher that lists the icon tells its hosts, which read it again.
   void register_with_watcher() {
+    sight_.asked(HostSight::Clock::now());
     g_dbus_connection_call(bus_, kWatcherName, kWatcherPath, kWatcherName, "RegisterStatusNotifierItem",
                            g_variant_new("(s)", kItemPath), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000,
                            pending_, &StatusNotifierTray::on_registered, this);
@@ -464,7 +469,7 @@ private:
     }
     // A watcher that tells nobody of a host's going is caught out here, later.
     if (view.answered) {
-      if (self->host_registered_ && !view.host_registered && !self->sight_.drawn())
+      if (self->host_registered_ && !view.host_registered && !self->drawn_now(view))
         self->lost("no tray host is registered with the watcher any more");
       self->host_registered_ = view.host_registered;
     }
@@ -497,7 +502,9 @@ private:
     return name ? name : "";
   }
 
-  static bool shows_icon(const WatcherView& view) { return view.lists_item && view.host_registered; }
+  // The one question every decision asks (closing the main window, the icon's going, a start in the
+  // tray): whether a panel draws the icon now, given what the watcher has just answered.
+  bool drawn_now(const WatcherView& view) const { return sight_.shown(view, HostSight::Clock::now()); }
 
   // Asks the watcher now, on the GTK loop, and tells `told` what it says
   // there (nothing answered when no watcher runs or it is too slow). Never
@@ -537,7 +544,7 @@ private:
       return wait_again_soon(deadline, std::move(answer));
     }
     ask_watcher([this, deadline, answer = std::move(answer)](const WatcherView& view) {
-      if (shows_icon(view)) return answer(true);
+      if (drawn_now(view)) return answer(true);
       if (std::chrono::steady_clock::now() >= deadline) return answer(false);
       wait_again_soon(deadline, answer);
     });

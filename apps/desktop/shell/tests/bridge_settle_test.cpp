@@ -29,8 +29,9 @@ globalThis.document = { readyState: 'complete', documentElement: { appendChild()
 
 class Page {
 public:
-  Page() : context_(jsc_context_new()) {
-    run(std::string(kPage) + zel::desktop::shell::bridge_script("main", "zel-frame://localhost"));
+  explicit Page(zel::desktop::shell::PageStart start = zel::desktop::shell::PageStart::Launch)
+      : context_(jsc_context_new()) {
+    run(std::string(kPage) + zel::desktop::shell::bridge_script("main", "zel-frame://localhost", {}, start));
   }
   ~Page() { g_object_unref(context_); }
   Page(const Page&) = delete;
@@ -77,6 +78,27 @@ TEST(BridgeSettle, AReplyIsTakenOnlyAfterEveryReactionToIt) {
     EXPECT_EQ(page.run("order.join()"), "a,b,c,d,e") << c.name;
     page.run("while (timers.length) timers.shift()()");
     EXPECT_EQ(page.run("order.join()"), "a,b,c,d,e,taken") << c.name;
+  }
+}
+
+// What the page is told of how it came to load: a crash reload says so and
+// opens where the window was; the error page's Reload opens there too, with
+// nothing to say (the user saw the error page and asked); a launch does neither.
+TEST(BridgeSettle, APageIsToldHowItCameToLoad) {
+  using zel::desktop::shell::PageStart;
+  struct Case {
+    PageStart start;
+    const char* told; // reloadedAfterCrash, resumesPlace
+  };
+  const Case cases[] = {
+      {PageStart::Launch, "false,false"},
+      {PageStart::CrashReload, "true,true"},
+      {PageStart::ErrorPageReload, "false,true"},
+  };
+  for (const auto& c : cases) {
+    Page page(c.start);
+    EXPECT_EQ(page.run("[__ZEL__.reloadedAfterCrash, __ZEL__.resumesPlace].join()"), c.told)
+        << static_cast<int>(c.start);
   }
 }
 

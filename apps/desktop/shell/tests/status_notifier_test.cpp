@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -146,56 +147,110 @@ TEST(WatcherView, ReadsTheHostFlagFromPropertiesChanged) {
   }
 }
 
-// What the bus says, in order, and what the sight makes of each: `said` is
-// what watcher_vanished or left answers (a cue to ask the watcher).
+// What the bus says and the icon does, in order, and what the sight makes of
+// each: `said` is what watcher_vanished or left answers (a cue to ask the
+// watcher); Ask is the icon asking hosts to read it again (a registration with
+// the watcher, a changed face or tooltip); Wait lets `ms` pass.
 struct SightStep {
-  enum { Appear, Vanish, Read, Leave } what;
-  const char* name;
+  enum { Appear, Vanish, Ask, Read, Leave, Wait } what;
+  const char* name = "";
   bool said = false;
+  int ms = 0;
 };
 
-TEST(HostSight, FollowsTheHostsThatReadTheIconWhateverTheirNames) {
+// Steps for a connection that behaves as a host: it read the icon once asked,
+// and again at the next ask.
+std::vector<SightStep> host_reads(const char* name) {
   using S = SightStep;
+  return {{S::Ask}, {S::Read, name},         {S::Wait, "", false, 20},
+          {S::Ask}, {S::Wait, "", false, 5}, {S::Read, name}};
+}
+
+std::vector<SightStep> operator+(std::vector<SightStep> a, const std::vector<SightStep>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(HostSight, CountsAConnectionAsAHostOnlyWhileItReadsTheIconAgainWhenAsked) {
+  using S = SightStep;
+  const std::vector<SightStep> watcher = {{S::Appear, ":1.2"}};
+  const auto host = watcher + host_reads(":1.9");
+  const auto wait = [](int ms) { return std::vector<SightStep>{{S::Wait, "", false, ms}}; };
   const struct {
     const char* name;
     std::vector<SightStep> steps;
     bool drawn;
   } cases[] = {
-      {"a host by its unique name", {{S::Appear, ":1.2"}, {S::Read, ":1.9"}}, true},
-      {"that host leaving is a cue",
-       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Leave, ":1.9", true}},
+      {"a connection that read the icon once is no host, however long it stays",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}} + wait(600000), false},
+      {"one that reads it again when asked is, whatever its name", host, true},
+      {"reads in a burst answer one ask: an inspector reading each property is no host",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}, {S::Read, ":1.9"}, {S::Read, ":1.9"}},
        false},
-      {"a host by another well-known name (its unique name reads)",
-       {{S::Appear, ":1.2"},
-        {S::Read, ":1.9"},
-        {S::Leave, "org.freedesktop.StatusNotifierHost-9", false},
-        {S::Leave, ":1.9", true}},
+      {"reading again unasked (a poller) is no host",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}} + wait(30000) +
+           std::vector<SightStep>{{S::Read, ":1.9"}},
+       false},
+      {"answering an ask later than a host would is not a host's pace",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}, {S::Ask}} + wait(5001) +
+           std::vector<SightStep>{{S::Read, ":1.9"}},
+       false},
+      {"answering within the pace is",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}, {S::Ask}} + wait(5000) +
+           std::vector<SightStep>{{S::Read, ":1.9"}},
+       true},
+      {"a host not yet answering the latest ask still counts while it may",
+       host + std::vector<SightStep>{{S::Ask}} + wait(5000), true},
+      {"a host that does not answer an ask stops counting once the pace has passed",
+       host + std::vector<SightStep>{{S::Ask}} + wait(5001), false},
+      {"and counts again once it answers the next one promptly",
+       host + std::vector<SightStep>{{S::Ask}} + wait(6000) +
+           std::vector<SightStep>{{S::Ask}, {S::Read, ":1.9"}},
+       true},
+      {"a host that answered stays counted however long nothing is asked", host + wait(3600000), true},
+      {"that host leaving is a cue", host + std::vector<SightStep>{{S::Leave, ":1.9", true}}, false},
+      {"a host by another well-known name: its unique name leaving is the cue",
+       host + std::vector<SightStep>{{S::Leave, "org.freedesktop.StatusNotifierHost-9", false},
+                                     {S::Leave, ":1.9", true}},
        false},
       {"a name that never read, and owns no host's name, is no cue",
-       {{S::Appear, ":1.2"}, {S::Leave, ":1.5", false}, {S::Leave, "org.freedesktop.Notifications", false}},
+       watcher + std::vector<SightStep>{{S::Leave, ":1.5", false},
+                                        {S::Leave, "org.freedesktop.Notifications", false}},
        false},
       {"a host's own well-known name is a cue though it never read",
-       {{S::Appear, ":1.2"}, {S::Leave, "org.kde.StatusNotifierHost-77", true}},
+       watcher + std::vector<SightStep>{{S::Leave, "org.kde.StatusNotifierHost-77", true}}, false},
+      {"a one-shot reader leaving is a cue too (it may have been a host the watcher counts)",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.20"}, {S::Leave, ":1.20", true}}, false},
+      {"the watcher reading the icon is no host", watcher + host_reads(":1.2"), false},
+      {"a one-shot reader leaving leaves the host drawing",
+       host + std::vector<SightStep>{{S::Read, ":1.20"}, {S::Leave, ":1.20", true}}, true},
+      {"the only host leaving leaves nothing drawing, whatever read the icon once",
+       watcher + std::vector<SightStep>{{S::Ask}, {S::Read, ":1.20"}, {S::Read, ":1.21"}} +
+           host_reads(":1.9") + std::vector<SightStep>{{S::Read, ":1.22"}, {S::Leave, ":1.9", true}},
        false},
-      {"the watcher reading the icon is no host", {{S::Appear, ":1.2"}, {S::Read, ":1.2"}}, false},
-      {"a reader that leaves leaves the host drawing",
-       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Read, ":1.20"}, {S::Leave, ":1.20", true}},
-       true},
       {"what hosts read of a watcher that went proves nothing",
-       {{S::Appear, ":1.2"}, {S::Read, ":1.9"}, {S::Vanish, "", true}, {S::Leave, ":1.9", false}},
-       false},
-      {"a host that reads the icon again from the new watcher draws it",
-       {{S::Appear, ":1.2"},
-        {S::Read, ":1.9"},
-        {S::Vanish, "", true},
-        {S::Appear, ":1.3"},
-        {S::Read, ":1.9"}},
+       host + std::vector<SightStep>{{S::Vanish, "", true}}, false},
+      {"nor of one that came since, before they read it again",
+       host + std::vector<SightStep>{{S::Vanish, "", true}, {S::Appear, ":1.3"}, {S::Ask}}, false},
+      {"a host that read the icon once, then again once a new watcher lists it, draws it",
+       watcher + std::vector<SightStep>{{S::Ask},
+                                        {S::Read, ":1.9"},
+                                        {S::Vanish, "", true},
+                                        {S::Appear, ":1.3"},
+                                        {S::Ask},
+                                        {S::Read, ":1.9"}},
        true},
+      {"one that read it before the watcher went and not since is no host",
+       watcher +
+           std::vector<SightStep>{
+               {S::Ask}, {S::Read, ":1.30"}, {S::Vanish, "", true}, {S::Appear, ":1.3"}, {S::Ask}},
+       false},
       {"no watcher at start-up going is no news", {{S::Vanish, "", false}}, false},
-      {"no sender is no reader", {{S::Appear, ":1.2"}, {S::Read, ""}}, false},
+      {"no sender is no reader", watcher + host_reads(""), false},
   };
   for (const auto& c : cases) {
     HostSight sight;
+    auto now = HostSight::Clock::time_point{} + std::chrono::hours(1);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
       const SightStep& step = c.steps[i];
       switch (step.what) {
@@ -205,30 +260,43 @@ TEST(HostSight, FollowsTheHostsThatReadTheIconWhateverTheirNames) {
       case S::Vanish:
         EXPECT_EQ(sight.watcher_vanished(), step.said) << c.name << ", step " << i;
         break;
+      case S::Ask:
+        sight.asked(now);
+        break;
       case S::Read:
-        sight.read_by(step.name);
+        sight.read_by(step.name, now);
         break;
       case S::Leave:
         EXPECT_EQ(sight.left(step.name), step.said) << c.name << ", step " << i;
         break;
+      case S::Wait:
+        now += std::chrono::milliseconds(step.ms);
+        break;
       }
     }
-    EXPECT_EQ(sight.drawn(), c.drawn) << c.name;
+    EXPECT_EQ(sight.drawn(now), c.drawn) << c.name;
   }
 }
 
-// A host that read the icon shows it whatever the watcher says (Debian's
-// watcher, restarted, counts no host the old one had); else the watcher's word.
-TEST(HostSight, ShownByAReaderOrByAHostTheWatcherCounts) {
-  const WatcherView silent{}, none{.answered = true}, counted{.answered = true, .host_registered = true};
+// The one question: a connection that reads the icon as a host does shows it
+// whatever the watcher says (Debian's watcher, restarted, counts no host the
+// old one had); else the watcher must list the icon and count a host.
+TEST(HostSight, ShownByAHostThatReadsItOrByAWatcherThatListsItWithAHost) {
+  const WatcherView silent{}, none{.answered = true}, listed{.answered = true, .lists_item = true},
+      counted{.answered = true, .host_registered = true},
+      both{.answered = true, .lists_item = true, .host_registered = true};
+  const auto now = HostSight::Clock::time_point{} + std::chrono::hours(1);
   HostSight sight;
   sight.watcher_appeared(":1.2");
-  EXPECT_FALSE(sight.shown(silent));
-  EXPECT_FALSE(sight.shown(none));
-  EXPECT_TRUE(sight.shown(counted));
-  sight.read_by(":1.9");
-  EXPECT_TRUE(sight.shown(silent));
-  EXPECT_TRUE(sight.shown(none));
+  sight.asked(now);
+  sight.read_by(":1.9", now); // once: no host yet
+  for (const auto& [view, shown] :
+       {std::pair{silent, false}, {none, false}, {listed, false}, {counted, false}, {both, true}})
+    EXPECT_EQ(sight.shown(view, now), shown) << view.answered << view.lists_item << view.host_registered;
+  sight.asked(now);
+  sight.read_by(":1.9", now);
+  for (const auto& view : {silent, none, listed, counted, both})
+    EXPECT_TRUE(sight.shown(view, now)) << view.answered << view.lists_item << view.host_registered;
 }
 
 TEST(DbusmenuLabel, ShowsEveryUnderscoreAndMarksNoAccessKey) {

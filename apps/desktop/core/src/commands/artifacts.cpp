@@ -1,26 +1,17 @@
 // The artifact store: storing through the daemon, which writes the store
 // (listing and deleting are relayed commands); previewing stored files on the
 // desktop, which only reads it. Every path from the page is confined before anything is read or sent.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "artifact_files.hpp"
 #include "zel/contract/artifact_upload.hpp"
 #include "zel/desktop/base/config_dir.hpp"
-#include "zel/desktop/base/log.hpp"
 #include "zel/desktop/core/command_kit.hpp"
 #include "zel/domain/artifact.hpp"
-#include "zel/json/error.hpp"
-#include "zel/platform/base64.hpp"
 #include "zel/platform/file_manager.hpp"
 #include "zel/platform/opener.hpp"
-#include "zel/platform/unique_fd.hpp"
 #include "zel/platform/utf8.hpp"
 
 namespace zel::desktop {
@@ -32,8 +23,6 @@ namespace {
 using client::Control;
 using Text = std::string;
 
-// The largest stored file a preview inlines whole; thumbnails have no cap.
-constexpr std::uintmax_t kMaxInlinePreviewBytes = 2097152;
 // The largest file the store takes, however it was given (picked, dropped or pasted).
 constexpr std::uintmax_t kMaxUploadBytes = 32ull * 1024 * 1024;
 
@@ -45,137 +34,6 @@ std::uintmax_t base64_payload_size(std::string_view text) {
 
 fs::path artifacts_root_dir() {
   return resolve_config_dir() / "cfg" / "artifacts";
-}
-
-std::string os_error(int error) {
-  return std::generic_category().message(error);
-}
-
-// Component by component, so that a sibling "artifacts-old" is outside.
-bool lies_within(const fs::path& path, const fs::path& root) {
-  auto p = path.begin();
-  for (const auto& part : root) {
-    if (p == path.end() || *p != part) return false;
-    ++p;
-  }
-  return true;
-}
-
-// The whole content of a regular file. Opened without blocking and checked
-// again once open, so that a file swapped for a pipe or device is refused.
-std::expected<std::string, std::string> read_regular_file(const fs::path& path) {
-  platform::UniqueFd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (!fd) return std::unexpected(os_error(errno));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return std::unexpected(os_error(errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
-  std::string bytes;
-  std::array<char, 65536> buffer;
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(os_error(errno));
-    if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
-
-// Why a path from the page is not a stored file: what the user is told (the
-// page puts "Could not open NAME: " before it), and what the log keeps.
-struct PathRefusal {
-  std::string reason;
-  std::string detail;
-};
-
-// What each refusal tells the user: the store only ever holds files shared in
-// a room, so sharing the file again is what brings it back.
-constexpr std::string_view kShareAgain = " Drop the file in the composer to share it again.";
-
-PathRefusal path_refusal(std::string_view reason, std::string detail) {
-  return {std::string(reason) + std::string(kShareAgain), std::move(detail)};
-}
-
-// The canonical path of a stored file, or why `path` is refused: it must be
-// absolute and resolve (links followed) to a regular file inside the store.
-std::expected<fs::path, PathRefusal> guard_artifact_path(const fs::path& root, std::string_view path) {
-  using json::msg::debug_quoted;
-  constexpr std::string_view kOutside = "it lies outside the folder that keeps shared files.";
-  if (!fs::path(path).is_absolute())
-    return std::unexpected(
-        path_refusal(kOutside, "artifact path must be absolute, got " + debug_quoted(path)));
-  std::error_code ec;
-  const fs::path canonical_root = fs::canonical(root, ec);
-  if (ec)
-    return std::unexpected(path_refusal("the folder that keeps shared files is missing from this computer.",
-                                        "artifacts store not initialized (" +
-                                            debug_quoted(platform::utf8_lossy(root.string())) +
-                                            "): " + ec.message()));
-  const fs::path canonical = fs::canonical(fs::path(path), ec);
-  if (ec)
-    return std::unexpected(
-        path_refusal("it is no longer stored on this computer.",
-                     "artifact file not found (" + debug_quoted(path) + "): " + ec.message()));
-  if (!lies_within(canonical, canonical_root))
-    return std::unexpected(
-        path_refusal(kOutside, "refusing a path outside the artifacts store: " + debug_quoted(path)));
-  if (!fs::is_regular_file(fs::status(canonical, ec)))
-    return std::unexpected(path_refusal("a folder or a device is stored under its name, not a file.",
-                                        "artifact path is not a regular file: " + debug_quoted(path)));
-  return canonical;
-}
-
-// A refused path: the user is told what to do, the log keeps what was refused and why.
-void reject_path(ReplyHandle& reply, std::string_view command, PathRefusal refusal) {
-  log_warn("zel_desktop::commands", "artifact path refused",
-           {{"command", std::string(command)}, {"error", std::move(refusal.detail)}});
-  reject_refusal(reply, std::move(refusal.reason));
-}
-
-// The MIME type a preview carries, from the file name's extension.
-std::string mime_for_extension(const fs::path& file) {
-  const std::string name = file.filename().string();
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "application/octet-stream";
-  std::string ext = name.substr(dot + 1);
-  if (platform::utf8_lossy(ext) != ext) return "application/octet-stream";
-  for (auto& c : ext)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  if (ext == "png") return "image/png";
-  if (ext == "jpg" || ext == "jpeg" || ext == "thumb") return "image/jpeg";
-  if (ext == "gif") return "image/gif";
-  if (ext == "bmp") return "image/bmp";
-  if (ext == "svg") return "image/svg+xml";
-  if (ext == "webp") return "image/webp";
-  return "application/octet-stream";
-}
-
-// A `data:` URI of the thumbnail beside the file when there is one, else of
-// the file itself when it is small enough.
-std::expected<std::string, std::string> read_artifact_preview(const fs::path& root,
-                                                              const fs::path& canonical) {
-  std::error_code ec;
-  const fs::path thumb = canonical.parent_path() / "thumb.jpg";
-  // A thumbnail that leads out of the store counts as none.
-  const fs::path thumb_target = fs::canonical(thumb, ec);
-  const bool has_thumb = !ec && fs::is_regular_file(fs::status(thumb_target, ec)) &&
-                         lies_within(thumb_target, fs::canonical(root, ec));
-  fs::path source = canonical;
-  std::string mime = "image/jpeg";
-  if (has_thumb) {
-    source = thumb;
-  } else {
-    std::uintmax_t size = fs::file_size(canonical, ec);
-    if (ec) size = UINTMAX_MAX;
-    if (size > kMaxInlinePreviewBytes)
-      return std::unexpected("artifact is too large to inline (" + std::to_string(size) +
-                             " bytes) and has no thumbnail yet");
-    mime = mime_for_extension(canonical);
-  }
-  auto bytes = read_regular_file(has_thumb ? thumb_target : canonical);
-  if (!bytes)
-    return std::unexpected("cannot read " + platform::utf8_lossy(source.string()) + ": " + bytes.error());
-  return "data:" + mime + ";base64," + platform::base64_encode(*bytes);
 }
 
 // Why a file offered for the store is refused, as the composer shows it: by
@@ -249,10 +107,10 @@ boost::asio::awaitable<void> artifact_preview(Core&, Invoke call) {
   if (!args) co_return;
   const fs::path root = artifacts_root_dir();
   auto canonical = guard_artifact_path(root, std::get<0>(*args));
-  if (!canonical) co_return reject_path(reply, call.command, std::move(canonical.error()));
+  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
   auto uri = read_artifact_preview(root, *canonical);
-  // A preview that cannot be read is answered as the guard's refusals are: the
-  // page shows every reason it gets no preview the same way.
+  // A preview that cannot be made is answered as the guard's refusals are, Invalid with its text:
+  // callers take every reason for no preview alike.
   if (!uri) co_return reject_as(reply, ipc::IpcErrorKind::Invalid, std::move(uri.error()));
   resolve_value(reply, *uri);
 }
@@ -264,7 +122,7 @@ boost::asio::awaitable<void> open_stored(Core& core, Invoke call, bool reveal) {
   auto args = read_args<Arg<"path", Text>>(reply, call.args_json, call.command);
   if (!args) co_return;
   auto canonical = guard_artifact_path(artifacts_root_dir(), std::get<0>(*args));
-  if (!canonical) co_return reject_path(reply, call.command, std::move(canonical.error()));
+  if (!canonical) co_return reject_refusal(reply, std::move(canonical.error()));
   // A named local: a closure built inside the awaited expression is destroyed twice by g++ 12.
   auto open = [reveal, file = *canonical]() -> std::expected<void, std::string> {
     if (reveal) return platform::reveal_in_file_manager(file);

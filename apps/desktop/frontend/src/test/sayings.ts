@@ -1,11 +1,14 @@
-// What a live region says, as a screen reader hears it: each new saying once, in order.
+// What live regions say, as a screen reader hears them: each paragraph one gains, once, in order.
 
-export function listenTo(region: Element): { heard: string[]; stop: () => void } {
+export function listenTo(...regions: Element[]): { heard: string[]; stop: () => void } {
   const heard: string[] = [];
-  const listening = new MutationObserver(() => {
-    const said = region.textContent ?? "";
-    if (said && said !== heard[heard.length - 1]) heard.push(said);
+  const listening = new MutationObserver((changes) => {
+    for (const change of changes)
+      for (const node of change.addedNodes) {
+        const said = node.textContent ?? "";
+        if (said) heard.push(said);
+      }
   });
-  listening.observe(region, { childList: true, subtree: true, characterData: true });
+  for (const region of regions) listening.observe(region, { childList: true });
   return { heard, stop: () => listening.disconnect() };
 }

@@ -63,7 +63,6 @@ function CopyHandle({ handle }: { handle: string }) {
       shown="Copy handle"
       title={`Copy the handle for ${handle}`}
       className="btn btn-ghost small"
-      resetMs={null}
     />
   );
 }

@@ -25,7 +25,14 @@ import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { MarkdownPreview } from "../shared/markdown/Markdown";
 import { completesTask, moveLaneTask } from "../shared/work/laneTasks";
 import { DecisionButton } from "../shared/ui/DecisionButton";
-import { answeredNotice, decidedNotice, resolvedElsewhereNotice, type Outcome } from "../shared/inbox/decisionNotice";
+import {
+  answeredNotice,
+  decidedNotice,
+  goneNotice,
+  resolvedElsewhereNotice,
+  UNEXPECTED_MS,
+  type Outcome,
+} from "../shared/inbox/decisionNotice";
 import { DecisionWords, useDecisionNotice } from "../shared/inbox/DecisionWords";
 import { sendDecision } from "../shared/inbox/permissionDecision";
 import { activityCache } from "../shared/stores/activityCache";
@@ -217,8 +224,9 @@ export default function InboxScreen() {
     hide(item.id, decidedNotice(item, outcome));
     const answer = await sendDecision(item.peerKey, item.record.request.id, outcome);
     if (answer.taken) return;
-    // An ask the daemon no longer holds stays away, and the words say why in place of the decision's.
-    if (answer.gone) setNotice({ text: answer.text });
+    // An ask the daemon no longer holds stays away, and the words say why, and of which ask, in place of the
+    // decision's: the next item is already selected in the list.
+    if (answer.gone) setNotice({ text: goneNotice(item), ms: UNEXPECTED_MS });
     else unhide(item.id, answer.text);
   };
 
@@ -305,6 +313,10 @@ export default function InboxScreen() {
                   <span className="row-sub">
                     {i.kind === "mention" ? i.preview : <MarkdownPreview text={i.preview} />}
                   </span>
+                  {/* What an ask would run tells it from the agent's other asks put in the same words. */}
+                  {i.kind === "permission" && i.record.request.action && i.record.request.action !== i.preview && (
+                    <code className="row-sub row-action">{i.record.request.action}</code>
+                  )}
                 </span>
                 {tag(i) && <span className="pill">{tag(i)}</span>}
                 {/* An option holds no control of its own: the keyboard and screen readers

@@ -18,7 +18,7 @@ import InboxScreen from "./InboxScreen";
 import { loadMarkdown } from "../shared/markdown/Markdown";
 import { settleControls } from "../../test/settle";
 import { SETTLE_MS } from "../shared/ui/settledControl";
-import { NOT_PENDING, NOTICE_MS } from "../shared/inbox/decisionNotice";
+import { NOTICE_MS, UNEXPECTED_MS } from "../shared/inbox/decisionNotice";
 
 const mention = (id: string, at: string, content = "@[[me]] look") => ({
   id,
@@ -285,6 +285,30 @@ describe("inbox screen", () => {
     expect(row?.querySelector(".row-sub")?.textContent).toBe(
       "**Ship** the `v4.2` build, see [the notes](https://orvo.example/n)",
     );
+  });
+
+  it("tells the rows of asks put in the same words apart by what each would run", async () => {
+    installFakeShell();
+    const described = (id: string, action: string) => {
+      const p = permission(id, "pending");
+      p.record.request.description = "Run a shell command";
+      p.record.request.action = action;
+      return p;
+    };
+    snapshot({
+      direct_mentions: [],
+      open_questions_by_task: {},
+      pending_permissions: [described("p1", "cargo publish -p zeld"), described("p2", "git push origin main")],
+    });
+    await show();
+    expect(
+      screen
+        .getAllByRole("option")
+        .map((o) => [o.querySelector(".row-sub")?.textContent, o.querySelector(".row-action")?.textContent]),
+    ).toEqual([
+      ["Run a shell command", "cargo publish -p zeld"],
+      ["Run a shell command", "git push origin main"],
+    ]);
   });
 
   it("says a mention the daemon no longer has is not found", async () => {
@@ -579,7 +603,7 @@ describe("deciding in the inbox", () => {
       "a conflict: the ask is not pending",
       notPending,
       [ask("p-rm", "rm -rf ~/src", 1_767_000_000).record],
-      NOT_PENDING,
+      "Already answered or withdrawn: ls -la build/",
       false,
     ],
     [
@@ -625,8 +649,11 @@ describe("deciding in the inbox", () => {
       expect(listed()).toBe(back);
       // Whether the daemon's list was read again: only after a conflict.
       expect(shell.count("runtime_permissions") > 0).toBe(refusal === notPending);
-      // For good: nothing brings a gone ask back as the words go.
+      // Words the user did not expect stay long enough to read; and nothing brings a gone ask back as they go.
       await wait(NOTICE_MS);
+      if (!back) expect(said()).toBe(words);
+      await wait(UNEXPECTED_MS - NOTICE_MS);
+      expect(said()).toBe("");
       expect(listed()).toBe(back);
       expect(screen.getAllByRole("option")).toHaveLength(back ? 2 : 1);
     },

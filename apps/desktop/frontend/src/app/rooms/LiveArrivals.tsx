@@ -1,21 +1,26 @@
-// Messages that arrive live at the head of the room on screen, said once in a
-// polite region of their own (the list itself stays silent: it draws old rows
-// whenever the reader scrolls). Nothing the room held when it came on screen
-// is said, nor the user's own sends.
+// Messages that arrive live in the room on screen, each told once (the list
+// itself stays silent: it draws old rows whenever the reader scrolls), in the
+// window's voice when it has one, else in a voice of its own.
+// Nothing the room held when it came on screen is told, nor the user's own
+// sends.
 
-import { useEffect, useRef } from "react";
+import { useContext, useEffect, useRef } from "react";
 import type { RoomMessage } from "../../bindings";
 import { useStore } from "../../store";
 import { plainPreview } from "../shared/markdown/Markdown";
 import { displayText, messageGist, messageType, systemInfo, TYPE_LABELS } from "../shared/rooms/messageText";
+import { mentionsUser } from "../shared/stores/mentions";
 import { arrivalsSince } from "../shared/stores/roomArrivals";
 import { messagesCache } from "../shared/stores/roomMessages";
-import { Sayings, useGathered, useSaying } from "../shared/ui/Sayings";
-import { arrivalsSaying, type Arrival } from "./arrivalAnnouncement";
+import { useRoomTitles } from "../shared/stores/roomTitles";
+import { Sayings } from "../shared/ui/Sayings";
+import { usePacedVoice, VoiceContext } from "../shared/ui/Voice";
+import { roomArrivals, type Arrival } from "./arrivalAnnouncement";
+import { MentionsApartContext } from "./arrivalSpeech";
 
 const GIST_WORDS = 12;
-// Ids said, at most: enough to say none twice while it can still come.
-const TOLD_KEPT = 500;
+// Ids told, at most: enough to tell none twice while it can still come.
+const TOLD_KEPT = 2000;
 
 function arrival(m: RoomMessage, sender: string): Arrival {
   const system = systemInfo(m);
@@ -30,17 +35,23 @@ function arrival(m: RoomMessage, sender: string): Arrival {
 
 export function LiveArrivals({
   chat,
+  self,
   isNews,
   senderOf,
 }: {
   chat: string;
+  // The user's id: a mention of them may be told apart.
+  self: string;
   // Whether a message is one to say: it passes the list's filter and is not the user's own.
   isNews: (m: RoomMessage) => boolean;
   senderOf: (m: RoomMessage) => string;
 }) {
   const arrivals = useStore(messagesCache, (s) => s.roomArrivalsByChat[chat]);
-  const [said, say] = useSaying();
-  const gathered = useGathered<Arrival>((items) => say(arrivalsSaying(items)));
+  const windowVoice = useContext(VoiceContext);
+  const [said, ownVoice] = usePacedVoice();
+  const voice = windowVoice ?? ownVoice;
+  const mentionsApart = useContext(MentionsApartContext);
+  const title = useRoomTitles()(chat);
   const heard = useRef<number | null>(null);
   const told = useRef(new Set<string>());
   useEffect(() => {
@@ -61,7 +72,11 @@ export function LiveArrivals({
       if (told.current.size <= TOLD_KEPT) break;
       told.current.delete(id);
     }
-    gathered.add(fresh.filter(isNews).map((m) => arrival(m, senderOf(m))));
-  }, [arrivals, gathered, isNews, senderOf]);
-  return <Sayings said={said} />;
+    const news = fresh.filter((m) => isNews(m) && !(mentionsApart && self && mentionsUser(m, self)));
+    voice.hear(
+      roomArrivals,
+      news.map((m) => ({ chat, title, ...arrival(m, senderOf(m)) })),
+    );
+  }, [arrivals, chat, isNews, mentionsApart, self, senderOf, voice, title]);
+  return windowVoice ? null : <Sayings said={said} />;
 }

@@ -577,7 +577,7 @@ export function MessageList({
           )}
         />
       )}
-      <LiveArrivals key={chat} chat={chat} isNews={isNews} senderOf={senderOf} />
+      <LiveArrivals key={chat} chat={chat} self={self} isNews={isNews} senderOf={senderOf} />
       {sent.mark && (
         <p className="list-note sent-mark" role="status">
           <button className="btn btn-ghost small" disabled={sent.going} onClick={sent.go}>

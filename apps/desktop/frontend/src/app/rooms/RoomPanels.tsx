@@ -12,6 +12,7 @@ import { Confirm, MenuButton } from "../shared/ui/Dialog";
 import { thumbSize } from "../shared/attachments/files";
 import { initials } from "../shared/ui/initials";
 import { AddParticipants } from "./ParticipantPicker";
+import { storedFileFailure } from "./storedFileFailure";
 import { loadParticipants } from "../shared/stores/roomsState";
 import { hydrateRoomArtifacts } from "../shared/stores/workCache";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
@@ -236,9 +237,9 @@ export function FilesPanel({ chat, profile }: { chat: string; profile: string })
         }));
       }
     } catch (e) {
-      const text = errorText(e, "File not found.");
+      if (what === "delete") return setError(errorText(e, "File not found."));
       const failed = { open: `Could not open ${a.name}: `, reveal: `Could not show ${a.name} in the file manager: ` };
-      setError(what === "delete" ? text : failed[what] + text);
+      setError(failed[what] + storedFileFailure(what === "open" ? "open_artifact" : "reveal_artifact", e));
     }
   };
   return (

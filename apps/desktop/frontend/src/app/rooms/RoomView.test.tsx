@@ -19,7 +19,7 @@ import { RoomView } from "./RoomView";
 import { roomsView } from "../shared/stores/roomsState";
 import { agentsView } from "../shared/stores/agentsView";
 import { navigation } from "../shared/stores/navigation";
-import { NOT_PENDING, NOTICE_MS } from "../shared/inbox/decisionNotice";
+import { NOTICE_MS, UNEXPECTED_MS } from "../shared/inbox/decisionNotice";
 import { SETTLE_MS } from "../shared/ui/settledControl";
 import { pendingAsk } from "../../test/inbox";
 
@@ -926,7 +926,7 @@ describe("the room's permission requests", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
   const wait = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
-  // Two asks of Builder in the room, the newer first, their buttons settled.
+  // Two asks of Builder in the room, their buttons settled: the older (rm) stands first.
   async function twoAsks() {
     const shell = room([msg(1)]);
     shell.answer("decide_runtime_permission", {});
@@ -941,31 +941,53 @@ describe("the room's permission requests", () => {
     return shell;
   }
   const panel = () => screen.getByRole("region", { name: "Permission requests" });
-  const said = () => panel().querySelector(".asks-notice")?.textContent;
+  const rows = () => [...panel().querySelectorAll<HTMLElement>(".asks-list > .ask")];
+  // What each row shows of a decision, in the order the rows stand ("" for an ask still waiting).
+  const said = () => rows().map((r) => r.querySelector(".ask-said")?.textContent ?? "");
+  // What the panel's live region says (each decision button has one for its refusals).
+  const heard = () => panel().querySelector(":scope > [role=status]")?.textContent;
   const press = (name: string) => act(async () => void fireEvent.click(screen.getByRole("button", { name })));
 
-  it("names each ask's buttons by what they decide, the labels shown staying Approve and Deny", async () => {
+  it("heads the asks with their count, names the agent as everywhere, and each button by what it decides", async () => {
     await twoAsks();
+    expect(within(panel()).getByRole("heading").textContent).toBe("Permission requests2");
+    expect(rows().map((r) => r.querySelector("strong")?.textContent)).toEqual(["Builder", "Builder"]);
     const names = within(panel())
       .getAllByRole("button")
       .map((b) => [b.textContent, b.getAttribute("aria-label")]);
+    // Oldest first: an ask that comes later goes below, moving none above it.
     expect(names).toEqual([
-      ["Approve", "Approve: Builder asks to run ls -la build/"],
-      ["Deny", "Deny: Builder asks to run ls -la build/"],
       ["Approve", "Approve: Builder asks to run rm -rf ~/src"],
       ["Deny", "Deny: Builder asks to run rm -rf ~/src"],
+      ["Approve", "Approve: Builder asks to run ls -la build/"],
+      ["Deny", "Deny: Builder asks to run ls -la build/"],
     ]);
   });
 
-  it("says each decision as the Inbox does, and keeps the focus in the panel: the next ask, then the panel", async () => {
+  it("says each decision in the decided ask's row, which stays while the pointer is over the panel", async () => {
     const shell = await twoAsks();
     const approve = screen.getByRole("button", { name: "Approve: Builder asks to run ls -la build/" });
     approve.focus();
     await press("Approve: Builder asks to run ls -la build/");
-    expect(said()).toBe("Allowed once: ls -la build/");
-    expect(screen.queryByText("ls -la build/")).toBeNull();
+    // The words take the ask's row; its buttons go; the keyboard goes on from the ask that is left.
+    expect(said()).toEqual(["", "Allowed once: ls -la build/"]);
+    // Said once, by the panel: the row's words are hidden from a screen reader.
+    expect(heard()).toBe("Allowed once: ls -la build/");
+    expect(rows()[1].getAttribute("aria-hidden")).toBe("true");
+    expect(within(panel()).queryAllByRole("button")).toHaveLength(2);
     expect(document.activeElement).toBe(screen.getByRole("group", { name: "Builder asks to run rm -rf ~/src" }));
-    // The ask the daemon reports resolved stays gone; the words stay for their while.
+    expect(within(panel()).getByRole("heading").textContent).toBe("Permission requests1");
+    // A press on the words (the second of a double click) takes neither the focus nor a selection.
+    expect(fireEvent.mouseDown(rows()[1])).toBe(false);
+    // The pointer over the panel: the words stay past their while, and the list closes up once it leaves.
+    fireEvent.pointerEnter(panel());
+    await wait(NOTICE_MS * 2);
+    expect(said()).toEqual(["", "Allowed once: ls -la build/"]);
+    // The pointer goes elsewhere on the page (the panel hears nothing of it: its button under the pointer went).
+    fireEvent.pointerMove(document.body, { clientX: 500, clientY: 500 });
+    await wait(0);
+    expect(said()).toEqual([""]);
+    // The ask the daemon reports resolved stays gone.
     await act(async () =>
       applyEvent({
         peer: "default/builder",
@@ -977,10 +999,14 @@ describe("the room's permission requests", () => {
     );
     await wait(SETTLE_MS);
     await press("Deny: Builder asks to run rm -rf ~/src");
-    expect(said()).toBe("Denied: rm -rf ~/src");
+    expect(said()).toEqual(["Denied: rm -rf ~/src"]);
+    expect(heard()).toBe("Denied: rm -rf ~/src");
     expect(document.activeElement).toBe(panel());
-    // With none left the panel stays while it holds the focus, and says so.
-    await wait(NOTICE_MS);
+    // With none left and the pointer elsewhere, the words go after their while; the panel stays while it
+    // holds the focus, and says so.
+    await wait(NOTICE_MS - 1);
+    expect(said()).toEqual(["Denied: rm -rf ~/src"]);
+    await wait(1);
     expect(within(panel()).getByText("No permission requests.")).toBeTruthy();
     act(() => (document.activeElement as HTMLElement).blur());
     expect(screen.queryByRole("region", { name: "Permission requests" })).toBeNull();
@@ -994,7 +1020,7 @@ describe("the room's permission requests", () => {
     [
       "the ask is not pending",
       { kind: "Conflict", message: "permission request p-ls is not pending" },
-      NOT_PENDING,
+      "Already answered or withdrawn: ls -la build/",
       false,
     ],
     [
@@ -1015,8 +1041,12 @@ describe("the room's permission requests", () => {
       expect(panel().textContent).not.toContain("p-ls");
       const shown = () => !!screen.queryByRole("group", { name: "Builder asks to run ls -la build/" });
       expect(shown()).toBe(back);
+      // Words the user did not expect stay long enough to read.
       await wait(NOTICE_MS);
+      expect(panel().textContent).toContain(words);
+      await wait(UNEXPECTED_MS);
       expect(shown()).toBe(back);
+      expect(panel().textContent?.includes(words)).toBe(back);
       expect(screen.getByRole("group", { name: "Builder asks to run rm -rf ~/src" })).toBeTruthy();
     },
   );

@@ -254,6 +254,8 @@ export function RoomView({
       )}
       <div className="room-body">
         <div className="room-main">
+          {/* Above the conversation: an ask that comes adds a row at the panel's foot and moves none above it. */}
+          {!(tab === "work" && showHeader) && <PermissionAsks chat={chat} />}
           <div className="room-stage">
             {tab === "work" && showHeader ? (
               <WorkTab chat={chat} profile={profile} />
@@ -277,7 +279,6 @@ export function RoomView({
           {!(tab === "work" && showHeader) && (
             <>
               <ActivityStrip chat={chat} />
-              <PermissionAsks chat={chat} />
               {!observeOnly && (
                 <Composer
                   chat={chat}

@@ -1,14 +1,16 @@
 // What a screen reader hears of the room on screen: the messages that arrive
-// live at its head, each once, a burst in one saying; never a row the list
-// draws from what the room held or read.
+// live, each once, wherever they land in time, a burst in one saying; never a
+// row the list draws from what the room held or read.
 
-import { act, screen } from "@testing-library/react";
+import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it } from "vitest";
 import { listenTo } from "../../test/sayings";
 import * as room from "../../test/roomView";
-import { applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
+import { applyDroppedEvents, applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
-import { arrivalsSaying } from "./arrivalAnnouncement";
+import { WindowVoice } from "../shared/ui/Voice";
+import { MentionsToldApart } from "./arrivalSpeech";
+import { RoomView } from "./RoomView";
 
 const msg = room.roomMessage;
 const page = (messages: unknown[], more: boolean) => ({
@@ -60,45 +62,76 @@ it("keeps the list silent and says nothing of what the room held or paged in", a
   expect(heard).toEqual([]);
 });
 
-it("says a live message once, and a burst in one saying with how many and the first few", async () => {
+it("says a live message once, whole; told again by the stream or a read, it is no news", async () => {
   await openRoom();
   await act(async () => applyEvent(live(msg(200, { content: "@[[me]] the **build** is green" }))));
-  // Told again by the daemon's stream or a head read, it is no news.
   await act(async () => applyEvent(live(msg(200, { content: "@[[me]] the **build** is green" }))));
   await gathered();
   expect(heard).toEqual(["New message from Builder: the build is green"]);
-
-  await act(async () => applyEvents([201, 202, 203].map((i) => live(msg(i)))));
-  await act(async () => applyEvent(live(msg(204, { sender_id: "u-grace", sender_name: "Grace" }))));
-  await gathered();
-  expect(heard.slice(1)).toEqual([
-    "4 new messages: Builder: hello 201. Builder: hello 202. Builder: hello 203. And 1 more",
-  ]);
 });
 
-it("says neither the user's own message, nor one of another room, nor one older than the room's newest", async () => {
+// Wherever a message lands in time it arrived: each is counted in a saying, once.
+it.each([
+  ["a burst", [201, 202, 203, 204].map((i) => msg(i))],
+  ["the same second as the newest, with a lower id, second", [msg(201, { id: "m9" }), msg(201, { id: "m1" })]],
+  ["one stamped before messages the room held", [msg(201), msg(30, { id: "m-late" })]],
+])("says %s: how many, and the first whole", async (_case, messages) => {
+  await openRoom();
+  await act(async () => applyEvents(messages.map(live)));
+  await gathered();
+  expect(heard).toEqual([`${messages.length} new messages in Launch, the first from Builder: ${messages[0].content}`]);
+});
+
+it("says neither the user's own message, nor one of another room, nor one the room held or deleted", async () => {
   await openRoom();
   await act(async () => {
     applyEvent(live(msg(300, { sender_id: "me", sender_name: "Ana", sender_type: "user" })));
     applyEvent(live(msg(301, { chat_id: "r2" })));
-    applyEvent(live(msg(50, { id: "m-late" })));
+    applyEvent(live(msg(50, { content: "an edit of a message held" })));
+    applyEvent({
+      peer: "human/default",
+      kind: {
+        kind: "room_message_mutation",
+        account_instance: "acct",
+        sequence: 9,
+        mutation: { kind: "delete", chat_id: "r1", message_id: "m-gone" },
+      },
+    });
+    applyEvent(live(msg(302, { id: "m-gone" })));
   });
   await gathered();
   expect(heard).toEqual([]);
 });
 
-it.each([
-  [[{ sender: "Grace", gist: "ship it" }], "New message from Grace: ship it"],
-  [
-    [
-      { sender: "Grace", gist: "a" },
-      { sender: "Ken", gist: "" },
-    ],
-    "2 new messages: Grace: a. Ken",
-  ],
-  [[], null],
-])("words arrivals %#", (arrivals, said) => {
-  expect(arrivalsSaying(arrivals)).toBe(said);
+it("counts the messages a cut backlog dropped among the arrivals, each once", async () => {
+  await openRoom();
+  await act(async () => applyDroppedEvents([live(msg(201)), live(msg(60, { id: "m-early" })), live(msg(50))]));
+  await gathered();
+  expect(heard).toEqual(["2 new messages in Launch, the first from Builder: hello 201"]);
+});
+
+it("leaves a mention of the user to the window's Inbox announcements, where the window tells them apart", async () => {
+  const held = Array.from({ length: 10 }, (_, i) => msg(i));
+  const shell = room.roomDaemon([]);
+  shell.answer("room_message_snapshot", page(held, false));
+  shell.answer("refresh_room_messages", page(held, false));
+  let container: HTMLElement | null = null;
+  await act(async () => {
+    container = render(
+      <WindowVoice>
+        <MentionsToldApart>
+          <RoomView chat="r1" profile="default" />
+        </MentionsToldApart>
+      </WindowVoice>,
+    ).container;
+  });
+  await act(() => new Promise((r) => setTimeout(r, 20)));
+  expect(document.querySelector(".message-pane > [role=status]")).toBeNull();
+  listening = listenTo(container!.lastElementChild!);
+  heard = listening.heard;
+  await act(async () => applyEvents([live(msg(200, { content: "@[[me]] sign off?" })), live(msg(201))]));
+  await gathered();
+  expect(heard).toEqual(["New message from Builder: hello 201"]);
 });
 
 it("says what an agent's own chat on screen receives live, and nothing of its history", async () => {

@@ -17,6 +17,7 @@ import { policyLock } from "../shared/policy/policyLock";
 import { Managed } from "./ui";
 import { formatDate } from "../shared/format/format";
 import { StatusRegion } from "../shared/ui/StatusRegion";
+import { keepTold, toldBefore } from "../shared/window/toldBefore";
 
 // The product's releases page. This build has none: its links are shown but open nothing.
 export const RELEASES_PAGE = "";
@@ -347,24 +348,37 @@ export function UpdateNotice() {
   const shown = !updatesOff && !!release && dismissed !== release;
   const detail =
     bundled && !fromDaemon ? `zel v${bundled.version} is ready to install.` : "A newer zel release is available.";
+  const words = (
+    <p className="banner-text">
+      <strong>New version available</strong>{" "}
+      <span className="banner-detail" title={detail}>
+        {detail}
+      </span>
+    </p>
+  );
+  // Told once, as it shows, by a region of its own (its buttons are no news); not again by the page loaded
+  // after a crash of the page that told it.
+  const toldEarlier = !!release && toldBefore().release === release;
+  useEffect(() => {
+    if (shown && release) keepTold({ release });
+  }, [shown, release]);
   return (
     <>
-      <StatusRegion>
-        {shown && (
-          <div className="banner update-notice">
-            <strong>New version available</strong>
-            <span className="banner-detail" title={detail}>
-              {detail}
-            </span>
-            <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
-              Release notes
-            </button>
-            <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
-              ×
-            </button>
-          </div>
-        )}
-      </StatusRegion>
+      {shown && (
+        <div className="banner update-notice">
+          {toldEarlier ? (
+            <div className="notice-words">{words}</div>
+          ) : (
+            <StatusRegion className="notice-words">{words}</StatusRegion>
+          )}
+          <button className="btn btn-ghost small" onClick={() => setNotes(true)}>
+            Release notes
+          </button>
+          <button className="btn btn-ghost small" aria-label="Dismiss" onClick={() => setDismissed(release)}>
+            ×
+          </button>
+        </div>
+      )}
       {notes && <ReleaseNotesDialog onClose={() => setNotes(false)} />}
     </>
   );

@@ -5,6 +5,7 @@ import { FAILURE_TEXTS } from "../../api";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell, tick } from "../../test/fakeShell";
 import { daemonCache } from "../shared/stores/daemonCache";
+import { forgetToldBefore } from "../shared/window/toldBefore";
 import { daemonUpdate, readDaemonUpdate, statusLine } from "./daemonUpdate";
 import { ReleaseNotesDialog, UpdateNotice, UpdatesPanel } from "./Updates";
 
@@ -82,6 +83,47 @@ describe("release information from the daemon", () => {
       fireEvent.click(screen.getByRole("button", { name: "Dismiss" }));
     });
     expect(screen.queryByText("A newer zel release is available.")).toBeNull();
+  });
+
+  // The shell's reload of the window after its page process died, or an ordinary start.
+  const page = (reloadedAfterCrash: boolean) => {
+    window.__ZEL__ = {
+      windowLabel: "main",
+      reloadedAfterCrash,
+      invoke: () => Promise.reject(new Error("the stand-in shell answers")),
+      listen: () => Promise.resolve(() => {}),
+      emit: () => Promise.resolve(),
+    };
+    forgetToldBefore();
+  };
+  const notice = async () => {
+    const shell = installFakeShell();
+    shell.answer("desktop_update_eligibility", notBundled);
+    shell.answer("update_status", status("update_available", "1.5.0"));
+    await act(async () =>
+      daemonCache.set({ connStatus: { state: "Online", version: "1.4.0", wire: 6, codex_disposition_tools: true } }),
+    );
+    await act(async () => {
+      render(<UpdateNotice />);
+    });
+    await screen.findByText("New version available");
+    return screen.getByText("New version available").closest("p")!;
+  };
+
+  it("tells the newer release once as it shows, its words one paragraph of a region its buttons are outside", async () => {
+    localStorage.clear();
+    page(false);
+    const words = await notice();
+    expect(words.textContent).toBe("New version available A newer zel release is available.");
+    expect(words.parentElement?.getAttribute("role")).toBe("status");
+    for (const name of ["Release notes", "Dismiss"])
+      expect(words.parentElement?.contains(screen.getByRole("button", { name }))).toBe(false);
+
+    // The page loaded again after a crash of the page that told it shows it, and tells it not again.
+    cleanup();
+    page(true);
+    expect((await notice()).closest("[role=status]")).toBeNull();
+    delete window.__ZEL__;
   });
 
   it("says a daemon without release information is what was not found", async () => {

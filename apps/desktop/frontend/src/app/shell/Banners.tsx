@@ -61,17 +61,17 @@ export function ReloadedNotice() {
     if (reloadedAfterCrash())
       logToDesktop("info", "told the user: the window was reloaded after its page process died");
   }, []);
+  if (!shown) return null;
   return (
-    <StatusRegion>
-      {shown && (
-        <div className="banner warning">
-          <span>This window stopped unexpectedly and was reloaded.</span>
-          <button className="btn" onClick={() => setShown(false)}>
-            Dismiss
-          </button>
-        </div>
-      )}
-    </StatusRegion>
+    <div className="banner warning">
+      {/* Said once as it shows, the words a paragraph the region gains; the button beside it is no news. */}
+      <StatusRegion>
+        <p className="banner-text">This window stopped unexpectedly and was reloaded.</p>
+      </StatusRegion>
+      <button className="btn" onClick={() => setShown(false)}>
+        Dismiss
+      </button>
+    </div>
   );
 }
 

@@ -1,4 +1,15 @@
-import { lazy, Suspense, useEffect, useId, useMemo, useRef, type ComponentType, type LazyExoticComponent } from "react";
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useContext,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  type ComponentType,
+  type LazyExoticComponent,
+} from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner, ReloadedNotice } from "./Banners";
@@ -35,10 +46,16 @@ import { startWindowDrag } from "../../shellWindow";
 import { SECTION_ICONS, SettingsIcon, SidebarIcon } from "../shared/ui/icons";
 import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
 import { RenamedButton } from "../shared/ui/RenamedButton";
-import { badgeAnnouncement, type BadgeCounts } from "./badgeAnnouncement";
-import { newItemsSaying, newlyHeard, nothingHeard, type Heard } from "./inboxAnnouncement";
+import { badgeAnnouncement, NOTHING_TOLD, toldCounts, type BadgeCounts } from "./badgeAnnouncement";
+import { heardBefore, newItemsSaying, newlyHeard, nothingHeard, type Heard } from "./inboxAnnouncement";
+import { keepTold, toldBefore } from "../shared/window/toldBefore";
+import { saidTogether } from "../shared/ui/saidTogether";
+import { peersCache } from "../shared/stores/peersCache";
 import { useCaughtUp } from "./useCaughtUp";
-import { Sayings, useGathered, useSaying } from "../shared/ui/Sayings";
+import { Sayings, useSaying } from "../shared/ui/Sayings";
+import { usePacedVoice, VoiceContext, WindowVoice } from "../shared/ui/Voice";
+import type { Wording } from "../shared/ui/speechBudget";
+import { MentionsToldApart } from "../rooms/arrivalSpeech";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
@@ -86,35 +103,86 @@ function Badge({ id, count, said }: { id: string; count: number; said: string })
   );
 }
 
-// Said once, politely, when a badge changes; the window's first counts are
-// not news. New Inbox items are said by what they are, gathered for a moment
-// so that a burst is said once, with the count after.
-function BadgeAnnouncer({ profile, items, counts }: { profile: string; items: InboxItem[]; counts: BadgeCounts }) {
-  const snapshotted = useStore(inboxCache, (s) => !!s.inboxByProfile[profile]?.accountInstance);
-  const { inbox, contacts } = counts;
-  const caughtUp = useCaughtUp(`${inbox} ${contacts}`);
-  // The counts last told (the first ones read, at start).
-  const told = useRef<BadgeCounts | null>(null);
-  const latest = useRef({ counts, caughtUp });
-  const heard = useRef<{ profile: string; heard: Heard } | null>(null);
+// What one profile's badges and Inbox items were told, as a page starts: after
+// a reload that followed its page's crash, what the page before it told; else
+// nothing (its first counts and first inbox are what it starts with).
+function toldAtStart(profile: string): { counts: BadgeCounts; heard: Heard } {
+  const before = toldBefore();
+  if (before.profile !== profile) return { counts: NOTHING_TOLD, heard: nothingHeard() };
+  return {
+    counts: { inbox: before.inbox ?? null, contacts: before.contacts ?? null },
+    heard: before.items ? heardBefore(before.items) : nothingHeard(),
+  };
+}
+
+// Said once, politely, when a badge changes; what the window starts with is
+// no news. New Inbox items are told in the window's voice, within its budget
+// of speech, once the agents that ask are known (else each would be "agent"),
+// with the count after; while they wait to be told, so does the count.
+function BadgeAnnouncer({
+  profile,
+  items,
+  counts,
+}: {
+  profile: string;
+  items: InboxItem[];
+  counts: { inbox: number; contacts: number };
+}) {
+  const snapshotted = useStore(inboxCache, (s) => !!s.inboxSnapshottedByProfile[profile]);
+  const contactsKnown = useStore(contactsCache, (s) => s.contactsOverview !== null || s.contactsVersion > 0);
+  const agentsKnown = useStore(peersCache, (s) => s.peerInventory !== "loading");
+  const inbox = snapshotted ? counts.inbox : null;
+  const contacts = contactsKnown ? counts.contacts : null;
+  const caughtUp = useCaughtUp(`${counts.inbox} ${counts.contacts}`);
+  const told = useRef<{ profile: string; counts: BadgeCounts; heard: Heard } | null>(null);
+  const latest = useRef({ inbox, caughtUp, items });
+  // Items heard, to be told once the agents are known.
+  const waiting = useRef<string[]>([]);
   const [said, say] = useSaying();
-  const gathered = useGathered<InboxItem>((fresh) => {
-    const items = newItemsSaying(fresh);
+  const windowVoice = useContext(VoiceContext);
+  const [ownSaid, ownVoice] = usePacedVoice();
+  const voice = windowVoice ?? ownVoice;
+  // The new items still in the Inbox when their saying comes.
+  const newItems = useCallback<Wording<string>>((ids, opening) => {
+    const byId = new Map(latest.current.items.map((it) => [it.id, it]));
+    const text = newItemsSaying(
+      ids.flatMap((id) => byId.get(id) ?? []),
+      opening,
+    );
+    const now = latest.current;
     // Not yet caught up, the count is told when the window is.
-    say(latest.current.caughtUp ? `${items}. Inbox: ${latest.current.counts.inbox} unread` : items);
-  });
+    return now.caughtUp && now.inbox !== null ? saidTogether([text, `Inbox: ${now.inbox} unread`]) : text;
+  }, []);
   useEffect(() => {
-    const now = { inbox, contacts };
-    latest.current = { counts: now, caughtUp };
-    if (heard.current?.profile !== profile) heard.current = { profile, heard: nothingHeard() };
-    gathered.add(newlyHeard(heard.current.heard, items, snapshotted));
+    latest.current = { inbox, caughtUp, items };
+    if (told.current?.profile !== profile) told.current = { profile, ...toldAtStart(profile) };
+    const t = told.current;
+    const fresh = newlyHeard(t.heard, items, snapshotted);
+    if (fresh.length) keepTold({ profile, items: [...t.heard.seen] });
+    waiting.current.push(...fresh.map((it) => it.id));
+    if (agentsKnown) voice.hear(newItems, waiting.current.splice(0));
+    const known = { inbox, contacts };
+    // A count first known is what the window starts with (at launch its first reading, after a crash what
+    // the page before told); it changes from there once the window has caught up.
+    const start = { inbox: t.counts.inbox ?? inbox, contacts: t.counts.contacts ?? contacts };
+    if (start.inbox !== t.counts.inbox || start.contacts !== t.counts.contacts) {
+      t.counts = start;
+      keepTold({ profile, ...start });
+    }
     if (!caughtUp) return;
-    // While items gather, the Inbox count is said with them.
-    const counted = gathered.gathering() && told.current ? { ...told.current, inbox } : told.current;
-    told.current = now;
-    say(badgeAnnouncement(counted, now));
-  }, [profile, items, snapshotted, inbox, contacts, caughtUp, gathered, say]);
-  return <Sayings said={said} />;
+    // While items wait to be told, the Inbox count is said with them.
+    const withItems = waiting.current.length > 0 || voice.waiting(newItems);
+    say(badgeAnnouncement(withItems ? { ...t.counts, inbox } : t.counts, known));
+    const now = toldCounts(t.counts, known);
+    if (now.inbox !== t.counts.inbox || now.contacts !== t.counts.contacts) keepTold({ profile, ...now });
+    t.counts = now;
+  }, [profile, items, snapshotted, inbox, contacts, caughtUp, agentsKnown, voice, newItems, say]);
+  return (
+    <>
+      <Sayings said={said} />
+      {!windowVoice && <Sayings said={ownSaid} />}
+    </>
+  );
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -286,34 +354,40 @@ export function MainWindow() {
   }, [enabled, section, policy]);
 
   return (
-    <div className="frame">
-      <header className="frame-head">
-        <TitleStrip />
-        <ReloadedNotice />
-        <ConnectionBanner />
-        <DaemonHealthBanner />
-        <Suspense fallback={null}>
-          <WindowNotices />
-        </Suspense>
-      </header>
-      <div className="frame-body">
-        <Sidebar enabled={enabled} />
-        <main
-          id={CONTENT_ID}
-          className={
-            section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
-          }
-        >
-          <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
-            <SectionScreen section={section} />
-          </ErrorBoundary>
-        </main>
-      </div>
-      {settingsOpen && (
-        <ErrorBoundary area="Settings">
-          <SettingsDialog onClose={() => openSettings(false)} />
-        </ErrorBoundary>
-      )}
-    </div>
+    // The rooms' arrivals and the Inbox's new items share the window's voice; the Inbox's announcements
+    // tell the mentions of the user, the rooms' arrivals leave them out.
+    <WindowVoice>
+      <MentionsToldApart>
+        <div className="frame">
+          <header className="frame-head">
+            <TitleStrip />
+            <ReloadedNotice />
+            <ConnectionBanner />
+            <DaemonHealthBanner />
+            <Suspense fallback={null}>
+              <WindowNotices />
+            </Suspense>
+          </header>
+          <div className="frame-body">
+            <Sidebar enabled={enabled} />
+            <main
+              id={CONTENT_ID}
+              className={
+                section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
+              }
+            >
+              <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
+                <SectionScreen section={section} />
+              </ErrorBoundary>
+            </main>
+          </div>
+          {settingsOpen && (
+            <ErrorBoundary area="Settings">
+              <SettingsDialog onClose={() => openSettings(false)} />
+            </ErrorBoundary>
+          )}
+        </div>
+      </MentionsToldApart>
+    </WindowVoice>
   );
 }

@@ -11,6 +11,7 @@ import { navigation, openSettings } from "../shared/stores/navigation";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
 import { RoomView } from "../rooms/RoomView";
+import { WindowVoice } from "../shared/ui/Voice";
 import { setWindowTitle, startWindowDrag } from "../../shellWindow";
 import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
 
@@ -37,23 +38,25 @@ export function RoomWindow({ chatId }: { chatId: string }) {
     setWindowTitle(title);
   }, [title]);
   return (
-    <div className="frame">
-      {/* The strip names the window's one room: the window's heading. */}
-      <header className="drag-strip" onMouseDown={startWindowDrag}>
-        <SkipLink />
-        <h1 className="title truncate" title={title}>
-          {title}
-        </h1>
-      </header>
-      <ReloadedNotice />
-      <main id={CONTENT_ID} className="content flush">
-        <RoomView chat={chatId} profile={profile} agentPages={false} />
-      </main>
-      {settingsOpen && (
-        <ErrorBoundary area="Settings">
-          <SettingsDialog onClose={() => openSettings(false)} />
-        </ErrorBoundary>
-      )}
-    </div>
+    <WindowVoice>
+      <div className="frame">
+        {/* The strip names the window's one room: the window's heading. */}
+        <header className="drag-strip" onMouseDown={startWindowDrag}>
+          <SkipLink />
+          <h1 className="title truncate" title={title}>
+            {title}
+          </h1>
+        </header>
+        <ReloadedNotice />
+        <main id={CONTENT_ID} className="content flush">
+          <RoomView chat={chatId} profile={profile} agentPages={false} />
+        </main>
+        {settingsOpen && (
+          <ErrorBoundary area="Settings">
+            <SettingsDialog onClose={() => openSettings(false)} />
+          </ErrorBoundary>
+        )}
+      </div>
+    </WindowVoice>
   );
 }

@@ -229,7 +229,10 @@ describe("a window whose page process died", () => {
     // Into a status region that was there before it: so it is announced.
     const region = screen.getByRole("status");
     expect(region.textContent).toBe("");
-    expect(region.contains(await screen.findByText("This window stopped unexpectedly and was reloaded."))).toBe(true);
+    // Its words one paragraph the region gains; its button, no news, outside it.
+    const words = await screen.findByText("This window stopped unexpectedly and was reloaded.");
+    expect(words.tagName === "P" && words.parentElement).toBe(region);
+    expect(region.contains(screen.getByText("Dismiss"))).toBe(false);
     fireEvent.click(screen.getByText("Dismiss"));
     expect(screen.queryByText("This window stopped unexpectedly and was reloaded.")).toBeNull();
   });

@@ -38,7 +38,11 @@ export interface BatcherOptions {
   maxLagMs?: number;
 }
 
-export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
+// Takes each event; `waiting()`: what is queued, not yet applied; `held()`: the
+// queue's length, what was applied but not yet let go of included.
+export type Batcher = ((event: unknown) => void) & { waiting: () => unknown[]; held: () => number };
+
+export function eventBatcher(opts: BatcherOptions): Batcher {
   const now = opts.now ?? (() => performance.now());
   const budget = opts.budgetMs ?? FRAME_BUDGET_MS;
   const gap = opts.gapMs ?? FLUSH_GAP_MS;
@@ -109,7 +113,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
     opts.schedule(() => flushNo === asked && flush(), at - now());
   };
 
-  return (event: unknown) => {
+  const push = (event: unknown) => {
     queue.push(event);
     arrived.push(now());
     if (urgent(event)) urgentWaiting++;
@@ -117,6 +121,7 @@ export function eventBatcher(opts: BatcherOptions): (event: unknown) => void {
     if (queue.length - head > maxBacklog * 2) cutBack(now());
     wake();
   };
+  return Object.assign(push, { waiting: () => queue.slice(head), held: () => queue.length });
 }
 
 // The next frame after `delayMs` while the page is shown, else a timer; a

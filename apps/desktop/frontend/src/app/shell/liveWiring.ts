@@ -34,6 +34,7 @@ import {
 } from "../shared/stores/roomMessages";
 import { hydrateRoomOrg, hydrateRooms, roomsCache } from "../shared/stores/roomsCache";
 import { usageCache } from "../shared/usage/usageCache";
+import { countedAs, offerCensus, reachedAs } from "./census";
 import { eventBatcher, nextFrame, roomBacklogCut, type BatcherOptions } from "./eventQueue";
 
 export interface WiringOptions {
@@ -185,6 +186,8 @@ export function eventIntake(
     }),
   });
   const stop = routeRoomInputs(push);
+  countedAs("intakeHeld", push.held);
+  reachedAs("intakeWaiting", push.waiting);
   return { push, gap: () => push(STREAM_GAP), resync, stop };
 }
 
@@ -193,6 +196,7 @@ const STREAM_GAP = Object.freeze({ streamGap: true });
 
 export function startLiveWiring(opts: WiringOptions): () => void {
   migratePersistedCache();
+  offerCensus();
   const stops: Promise<() => void>[] = [];
   const refresh = refresher(opts);
   const { push, gap, stop: stopIntake } = eventIntake(refresh, undefined, opts.main);
@@ -232,7 +236,8 @@ export function startLiveWiring(opts: WiringOptions): () => void {
   api
     .connectionStatus()
     .then(setConn, () => {})
-    .finally(() => void refresh("startup"));
+    // Read what the page shows, after the account state the core hands a page that starts: caught up.
+    .finally(() => void refresh("startup").then(noteStreamCaughtUp));
 
   // The main window re-reads the room directory when inbox attention changes.
   let inboxRevision = inboxCache.get().inboxRevision;

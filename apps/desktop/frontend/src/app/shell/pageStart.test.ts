@@ -1,6 +1,7 @@
 // A page that starts at any moment of a live history (the window's first
 // page, a reload after its process died) against a plain model of the daemon
-// and the core: the daemon's asks, questions and mentions, its event stream
+// and the core: the daemon's asks, questions and mentions (some of them come
+// live, as room messages that mention the user), its event stream
 // (with restarts, after which it greets the stream with each account's inbox
 // at a generation of its own), the core, which hands a page that starts every
 // event it forwarded before and then sends it the rest, and each agent's asks
@@ -10,7 +11,8 @@
 // it), checked after every step:
 //  - no item twice;
 //  - the questions and mentions are those the daemon held when it sent the
-//    last event the page has;
+//    last event the page has (the mentions that came live since its last
+//    snapshot once the page knows who the user is: it reads that at start);
 //  - an ask the daemon held then and holds now is shown; an ask shown is held
 //    by the daemon then or now (a read may be ahead of the events);
 //  - the badge counts the items listed, and Home's approvals and questions
@@ -43,14 +45,31 @@ interface World {
   asks: Map<string, string>; // request id -> peer
   questions: Map<string, string>; // question id -> peer
   mentions: Set<string>;
+  // The mentions that came live since the last snapshot sent.
+  live: Set<string>;
   generation: number;
 }
 // What the badge, the list and Home derive from, by item id.
 const truthOf = (w: World) => ({
   asks: new Set([...w.asks].map(([id, peer]) => permissionId(peer, id))),
   others: new Set([...w.questions.keys(), ...w.mentions]),
+  live: new Set(w.live),
 });
 type Truth = ReturnType<typeof truthOf>;
+
+const USER = "u-ada";
+// A message in the mention room: "user" mentions the signed-in user, "other" another one, "own" is the user's.
+const roomMessage = (id: string, who: "user" | "other" | "own") => ({
+  id,
+  chat_id: MENTION_ROOM,
+  content: who === "other" ? `@[[u-bob]] look at ${id}` : `@[[${USER}]] look at ${id}`,
+  message_type: "text",
+  sender_id: who === "own" ? USER : "u-grace",
+  sender_name: who === "own" ? "Ada" : "Grace",
+  sender_type: "user",
+  inserted_at: "2026-12-28T10:00:00Z",
+  updated_at: "2026-12-28T10:00:00Z",
+});
 
 const snapshotEvent = (w: World) => {
   const open: Record<string, unknown[]> = {};
@@ -69,20 +88,7 @@ const snapshotEvent = (w: World) => {
       snapshot: {
         account_instance: "acct-1",
         account_generation: w.generation,
-        direct_mentions: [...w.mentions].map((id) => ({
-          mutation_sequence: 1,
-          message: {
-            id,
-            chat_id: MENTION_ROOM,
-            content: `@[[u-ada]] look at ${id}`,
-            message_type: "text",
-            sender_id: "u-grace",
-            sender_name: "Grace",
-            sender_type: "user",
-            inserted_at: "2026-12-28T10:00:00Z",
-            updated_at: "2026-12-28T10:00:00Z",
-          },
-        })),
+        direct_mentions: [...w.mentions].map((id) => ({ mutation_sequence: 1, message: roomMessage(id, "user") })),
         attention_overflow_count: 0,
         attention_truncated_count: 0,
         mentions: [],
@@ -100,15 +106,20 @@ const snapshotEvent = (w: World) => {
 
 type Step =
   | { t: "ask" | "question" | "mention"; peer: number }
+  | { t: "live"; who: "user" | "other" | "own" }
   | { t: "resolve" | "answer" | "dismiss"; k: number }
-  | { t: "snapshot" | "restart" | "start" }
+  | { t: "snapshot" | "restart" | "start" | "know" }
   | { t: "deliver"; n: number }
   | { t: "serve" | "reply"; k: number };
 
 const step: fc.Arbitrary<Step> = fc.oneof(
   fc.record({ t: fc.constantFrom("ask" as const, "question" as const, "mention" as const), peer: fc.nat(1) }),
+  fc.record({
+    t: fc.constant("live" as const),
+    who: fc.constantFrom("user" as const, "other" as const, "own" as const),
+  }),
   fc.record({ t: fc.constantFrom("resolve" as const, "answer" as const, "dismiss" as const), k: fc.nat(5) }),
-  fc.record({ t: fc.constantFrom("snapshot" as const, "restart" as const, "start" as const) }),
+  fc.record({ t: fc.constantFrom("snapshot" as const, "restart" as const, "start" as const, "know" as const) }),
   fc.record({ t: fc.constant("deliver" as const), n: fc.integer({ min: 1, max: 4 }) }),
   fc.record({ t: fc.constantFrom("serve" as const, "reply" as const), k: fc.nat(3) }),
 );
@@ -124,16 +135,22 @@ interface Read {
 }
 
 class Model {
-  world: World = { asks: new Map(), questions: new Map(), mentions: new Set(), generation: 2 };
+  world: World = { asks: new Map(), questions: new Map(), mentions: new Set(), live: new Set(), generation: 2 };
   stream: Item[] = [];
   forwarded: Item[] = []; // what the core sent, and hands a page that starts
   truthAtPage: Truth = truthOf(this.world); // as of the last event forwarded
   reads: Read[] = [];
+  // The page's reads of who the user is, answered at a "know".
+  whoami: { answer: (user: unknown) => void; fail: (e: unknown) => void }[] = [];
   next = 0;
   page: { shell: FakeShell; stop: () => void } | null = null;
 
   send(event: unknown) {
     this.stream.push({ event, truth: truthOf(this.world) });
+  }
+  sendSnapshot() {
+    this.world.live.clear();
+    this.send(snapshotEvent(this.world));
   }
   pendingOf(peer: string) {
     return [...this.world.asks].filter(([, p]) => p === peer).map(([id]) => record(id));
@@ -153,6 +170,8 @@ async function startPage(m: Model): Promise<void> {
     // The old page's reads end with it.
     for (const r of m.reads) r.fail({ kind: "DaemonOffline", message: "page gone" });
     m.reads = [];
+    for (const w of m.whoami) w.fail({ kind: "DaemonOffline", message: "page gone" });
+    m.whoami = [];
     await settle();
   }
   resetDaemonCache();
@@ -164,7 +183,11 @@ async function startPage(m: Model): Promise<void> {
     warning: "",
   });
   shell.answer("list_peers", [agent("a"), agent("b")]);
-  shell.answer("accounts", []);
+  shell.answer("accounts", [
+    { profile: "work", base_url: "https://orvo.example", signed_in: true, auth_kind: "oauth", auth_state: "active" },
+  ]);
+  // Who the user is comes when a step says: live mentions wait for it.
+  shell.answer("whoami", () => new Promise((answer, fail) => m.whoami.push({ answer, fail })));
   const rooms = { rooms: [], recovery: { state: "ready", detail: "", completed_rooms: 0, total_rooms: 0 } };
   shell.answer("account_room_snapshot", rooms);
   shell.answer("refresh_account_rooms", rooms);
@@ -233,27 +256,43 @@ async function run(m: Model, s: Step): Promise<void> {
       });
       return;
     }
-    // Mentions come to the Inbox in snapshots.
+    // Mentions come to the Inbox in snapshots, or live as room messages the daemon folds into its inbox.
     case "mention":
       w.mentions.add(`m-${m.next++}`);
-      m.send(snapshotEvent(w));
+      m.sendSnapshot();
       return;
+    case "live": {
+      const id = `l-${m.next++}`;
+      if (s.who === "user") {
+        w.mentions.add(id);
+        w.live.add(id);
+      }
+      m.send({
+        peer: "human/work",
+        kind: { kind: "room_message", chat_id: MENTION_ROOM, message: roomMessage(id, s.who) },
+      });
+      return;
+    }
     case "dismiss": {
       const id = pick([...w.mentions], s.k);
       if (!id) return;
       w.mentions.delete(id);
-      m.send(snapshotEvent(w));
+      m.sendSnapshot();
       return;
     }
     case "snapshot":
-      m.send(snapshotEvent(w));
+      m.sendSnapshot();
       return;
     case "restart":
       // What was not sent is lost; the new stream opens with the inbox, at the daemon's new generation.
       w.generation = w.generation === 2 ? 1 : 2;
       m.stream = [{ gap: true }];
-      m.send(snapshotEvent(w));
+      m.sendSnapshot();
       for (const r of m.reads) if (!r.served) r.failed = true;
+      return;
+    case "know":
+      for (const r of m.whoami.splice(0)) r.answer({ id: USER });
+      await settle();
       return;
     case "deliver":
       for (let i = 0; i < s.n && m.stream.length; i++) {
@@ -318,8 +357,10 @@ function check(m: Model): void {
   const v = shown();
   const then = m.truthAtPage;
   const now = truthOf(m.world);
+  const knows = !!daemonCache.get().whoamiByProfile.work;
+  const others = knows ? then.others : new Set([...then.others].filter((id) => !then.live.has(id)));
   expect(new Set(v.ids).size, "no item twice").toBe(v.ids.length);
-  expect(v.others, "the questions and mentions the daemon held at the last event in").toEqual(then.others);
+  expect(v.others, "the questions and mentions the daemon held at the last event in").toEqual(others);
   for (const id of then.asks) if (now.asks.has(id)) expect(v.asks.has(id), `${id} held then and now`).toBe(true);
   for (const id of v.asks) expect(then.asks.has(id) || now.asks.has(id), `${id} shown, held`).toBe(true);
   expect(v.badge, "the badge counts the list").toBe(v.ids.length);
@@ -345,6 +386,8 @@ describe("a page that starts at any moment of a live history", () => {
           // A page that starts last, everything sent, every read answered: it shows exactly what the daemon holds.
           await run(m, { t: "deliver", n: m.stream.length });
           await run(m, { t: "start" });
+          check(m);
+          await run(m, { t: "know" });
           check(m);
           while (m.reads.length) {
             for (const r of m.reads) if (!r.served && !r.failed) r.served = m.pendingOf(r.peer);
@@ -374,6 +417,23 @@ describe("a page that starts at any moment of a live history", () => {
               { t: "mention", peer: 0 },
               { t: "deliver", n: 4 },
               { t: "start" },
+            ],
+          ],
+          // A mention came live, then the page started: it shows once it knows the user, and after a snapshot.
+          [
+            [
+              { t: "mention", peer: 0 },
+              { t: "live", who: "user" },
+              { t: "live", who: "other" },
+              { t: "live", who: "own" },
+              { t: "deliver", n: 4 },
+              { t: "start" },
+              { t: "know" },
+              { t: "start" },
+              { t: "ask", peer: 0 },
+              { t: "snapshot" },
+              { t: "deliver", n: 2 },
+              { t: "know" },
             ],
           ],
           // A reload after the daemon restarted at a lower generation: the gap is handed on in its place.

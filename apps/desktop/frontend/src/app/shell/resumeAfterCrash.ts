@@ -1,8 +1,9 @@
 // Where the user was, kept so that the page the shell loads again after its
-// page process died opens there rather than on Home. Written on every move;
-// read only after such a reload (an ordinary start opens on Home).
+// page process died opens there rather than on Home, whether the shell
+// reloaded it at once or the user did from the window's error page. Written
+// on every move; read only after such a reload (an ordinary start opens on Home).
 
-import { reloadedAfterCrash } from "../../bridge";
+import { resumesPlace } from "../../bridge";
 import { managedSettings } from "../../policy";
 import type { Screen } from "../../policy";
 import { navigation, setSection } from "../shared/stores/navigation";
@@ -30,7 +31,7 @@ function read(): Place | null {
 
 // Puts the window back where it was, when the shell reloaded it after a crash.
 export function resumeAfterCrash(): void {
-  if (!reloadedAfterCrash()) return;
+  if (!resumesPlace()) return;
   const place = read();
   if (!place) return;
   if (place.room) roomsView.set({ selected: place.room, beside: place.beside, tab: place.tab });

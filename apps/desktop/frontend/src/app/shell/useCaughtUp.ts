@@ -3,8 +3,10 @@
 // the window has read again what the gap hid (the stream's account state comes
 // first), then nothing changed for SETTLE_MS; or, when no new stream answers
 // (the stream outlived a missed probe), RETURN_WAIT_MS after it came back.
-// Meanwhile a count moves by steps that are no news: the asks read again on
-// the way back, then the stream's inbox.
+// A page that starts catches up the same way: the core hands it the account
+// state first, then it reads what it shows. Meanwhile a count moves by steps
+// that are no news: the asks read again on the way back, then the stream's
+// inbox; at a start, the kept inbox and the events after it.
 
 import { useEffect, useState } from "react";
 import { useStore } from "../../store";
@@ -23,7 +25,7 @@ interface Away {
 export function useCaughtUp(changes: string): boolean {
   const state = useStore(accountCache, (s) => s.connStatus.state);
   const streams = useStore(accountCache, (s) => s.streamEpoch);
-  const [away, setAway] = useState<Away | null>(null);
+  const [away, setAway] = useState<Away | null>(() => ({ streams, back: true }));
   const [seen, setSeen] = useState({ state, online: state === "Online" });
   if (state !== seen.state) {
     setSeen({ state, online: seen.online || state === "Online" });

@@ -2,8 +2,9 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { SIGNED_IN, mainWindowDaemon, renderMainWindow } from "../../test/mainWindow";
-import { resetDaemonCache } from "../shared/stores/daemonCache";
+import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
 import { RoomWindow } from "./RoomWindow";
+import { SETTLE_MS } from "./useCaughtUp";
 import { navigation } from "../shared/stores/navigation";
 import { roomsView } from "../shared/stores/roomsState";
 import { contactsCache } from "../shared/stores/contactsCache";
@@ -39,11 +40,22 @@ describe("windows", () => {
     mainWindowDaemon(SIGNED_IN);
     navigation.set({ collapsed: true });
     await renderMainWindow();
-    await act(async () => contactsCache.set({ contactsPending: 1 }));
+    // The window caught up with what it read as it started.
+    await act(() => new Promise((r) => setTimeout(r, SETTLE_MS + 100)));
+    const said = (text: string) => screen.getAllByRole("status").filter((e) => e.textContent === text);
+    // The count first read is what the window starts with (at launch, or a page loaded again): no news.
+    await act(async () => contactsCache.set({ contactsOverview: { scopes: [] } as never, contactsPending: 1 }));
     expect(screen.getByRole("button", { name: "Contacts", description: "1 pending" })).toBeTruthy();
+    expect(said("Contacts: 1 pending")).toHaveLength(0);
+    await act(async () =>
+      applyEvent({
+        peer: "human/default",
+        kind: { kind: "contacts_changed", profile: "default", pending_received: 2 },
+      }),
+    );
+    expect(screen.getByRole("button", { name: "Contacts", description: "2 pending" })).toBeTruthy();
     expect(screen.getByRole("button", { name: "Inbox" })).toBeTruthy();
-    const said = screen.getAllByRole("status").filter((e) => e.textContent === "Contacts: 1 pending");
-    expect(said).toHaveLength(1);
+    expect(said("Contacts: 2 pending")).toHaveLength(1);
     // The skip link is the first thing Tab reaches, and takes the focus to the screen's heading.
     const first = document.querySelector<HTMLElement>("button, a[href], input, [tabindex='0']");
     expect(first?.textContent).toBe("Skip to content");

@@ -26,10 +26,22 @@
 //        of its task holding the questions still open, or a resolution of
 //        those the snapshot lists; an ask with no question is not kept;
 //      * a mention the snapshot lists (room and message): its last edit, or
-//        its removal, which is final (a starting page adds no mention before
-//        it knows the user); a room left (`chat_removed` of the account), once, while
+//        its removal; a room left (`chat_removed` of the account), once, while
 //        a snapshot of any profile taken before it lists a mention in it (the
 //        page drops the room's mentions from every profile's Inbox);
+//      * a message the page holds no mention of (the snapshot does not list
+//        it, or it was removed or its room left since) that may mention the
+//        user: a text message holding a mention token ("@[[" id "]]"), live or
+//        put in place by an edit, its latest version only, until a removal, a
+//        version that mentions nobody or its room left. The core does not know
+//        the user: the page places it once it does (the user's own messages
+//        and those mentioning others stay out then). A message's content is
+//        not edited once delivered, so its latest version decides. At most
+//        kLiveMentionsKept a profile, the oldest going first: the daemon
+//        folds its user's mentions into the next snapshot, which brings back
+//        any let go;
+//      * no change of a message from another account instance than the
+//        snapshot's (both named): the page takes none;
 //      * after a newer snapshot, only the asks of questions it lists still
 //        open stay, with only those questions: the page keeps when each was
 //        asked, which no snapshot says.
@@ -38,8 +50,9 @@
 //    snapshot kept is older than the last gap the page is told of the gap
 //    where it came (`resync-event`), so that it takes the next snapshot of
 //    that profile whatever its generation, as the core does.
-// What it keeps is bounded by what the daemon holds open (asks, questions)
-// and what the snapshots list, whatever the length of the stream.
+// What it keeps is bounded by what the daemon holds open (asks, questions),
+// what the snapshots list and kLiveMentionsKept, whatever the length of the
+// stream.
 //
 // What a page shows at start follows (frontend src/app/shell/pageStart.test.ts
 // checks it against a model of the daemon, after every step of a history):
@@ -52,11 +65,11 @@
 //    the daemon held as of the events in or as the read found it;
 //  - once every event is in and every read answered, exactly what the daemon
 //    holds.
-// Live mentions not yet in a snapshot are the exception: a page that starts
-// does not know the user until it reads the accounts, so only the next
-// snapshot brings them.
+// A mention that came live after the last snapshot is the one exception to
+// the first batch: it shows from when the page has read who the user is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -71,6 +84,9 @@ namespace zel::desktop {
 
 class KeptInbox {
 public:
+  // The live messages that may mention the user kept for a profile.
+  static constexpr std::size_t kLiveMentionsKept = 256;
+
   // One daemon event on its way to the pages.
   void take(const domain::Event& event);
   // A gap in the stream: the daemon may have started its accounts over.
@@ -100,6 +116,17 @@ private:
   };
   // Whether a snapshot taken before `order` lists a mention in the room.
   bool mentions_before(const std::string& room, std::uint64_t order) const;
+  // A message of `profile` put in place (live or edited) or taken away.
+  void take_message(Profile& profile, Kept kept);
+  // Where in `since` the message versions are that the page places as
+  // mentions once it knows the user: those of no mention it holds then (the
+  // snapshot does not list it, or it was removed, or its room left, since).
+  std::vector<std::size_t> live_mentions(const Profile& profile) const;
+  // Whether the page holds no copy of the snapshot's mention `key` by `order`.
+  bool dropped_before(const Profile& profile, const std::pair<std::string, std::string>& key,
+                      std::uint64_t order) const;
+  // Whether the room was left after the profile's snapshot and before `order`.
+  bool left_after_snapshot(const Profile& profile, const std::string& room, std::uint64_t order) const;
 
   std::map<std::string, Profile> profiles_;
   // Rooms the account left: the page drops their mentions from every

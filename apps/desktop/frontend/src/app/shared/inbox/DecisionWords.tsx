@@ -4,14 +4,15 @@
 import { useEffect, useState } from "react";
 import { NOTICE_MS } from "./decisionNotice";
 
-export type Notice = { text: string } | null;
+// `ms`: how long the words stay, when not NOTICE_MS.
+export type Notice = { text: string; ms?: number } | null;
 
-// The words of the last decision; each new one is said, and shown, for NOTICE_MS.
+// The words of the last decision; each new one is said, and shown, for its while.
 export function useDecisionNotice() {
   const [notice, setNotice] = useState<Notice>(null);
   useEffect(() => {
     if (!notice) return;
-    const t = setTimeout(() => setNotice(null), NOTICE_MS);
+    const t = setTimeout(() => setNotice(null), notice.ms ?? NOTICE_MS);
     return () => clearTimeout(t);
   }, [notice]);
   return [notice, setNotice] as const;

@@ -8,6 +8,9 @@ import type { RuntimePermissionOutcome, RuntimePermissionRequest } from "../../.
 import type { InboxItem } from "./inboxItems";
 
 export const NOTICE_MS = 2000;
+// Words the user did not expect (an ask gone before their decision reached
+// it) stay long enough to be found and read, not only glanced at.
+export const UNEXPECTED_MS = 5000;
 
 // The outcomes the user picks (the agent's page also offers "Deny always").
 export type Outcome = Extract<RuntimePermissionOutcome, "allow_once" | "allow_always" | "deny_once" | "deny_always">;
@@ -22,7 +25,9 @@ const DECIDED: Record<RuntimePermissionOutcome, string> = {
 };
 
 // Said when the daemon holds the ask no more: answered elsewhere, withdrawn, or gone with a restart.
+// Where the ask is not in sight, its words say which it was (goneNotice, askGoneNotice).
 export const NOT_PENDING = "This request was already answered or withdrawn.";
+const GONE = "Already answered or withdrawn";
 
 // What an ask would do: what it runs, else how the agent put it.
 export const askSubject = (request: RuntimePermissionRequest) => request.action || request.description;
@@ -35,6 +40,8 @@ function subjectOf(item: InboxItem): string {
 export const askDecidedNotice = (request: RuntimePermissionRequest, outcome: Outcome) =>
   `${DECIDED[outcome]}: ${askSubject(request)}`;
 export const decidedNotice = (item: InboxItem, outcome: Outcome) => `${DECIDED[outcome]}: ${subjectOf(item)}`;
+export const askGoneNotice = (request: RuntimePermissionRequest) => `${GONE}: ${askSubject(request)}`;
+export const goneNotice = (item: InboxItem) => `${GONE}: ${subjectOf(item)}`;
 export const answeredNotice = (item: InboxItem) => `Answered: ${subjectOf(item)}`;
 // `outcome`: how the daemon says the ask was settled, when it said.
 export const resolvedElsewhereNotice = (item: InboxItem, outcome?: RuntimePermissionOutcome | null) =>

@@ -126,7 +126,8 @@ describe("the markdown renderer", () => {
       "- [x] ship **the** build\n  - [ ] sub step\n- [ ] write `notes`\n\n1. [ ] loose one\n\n2. [x] loose two\n",
     );
     const boxes = screen.getAllByRole("checkbox") as HTMLInputElement[];
-    expect(boxes.map((b) => [b.getAttribute("aria-label"), b.checked])).toEqual([
+    const named = (b: HTMLInputElement) => b.labels?.[0]?.textContent?.replace(/\s+/g, " ").trim();
+    expect(boxes.map((b) => [named(b), b.checked])).toEqual([
       ["ship the build", true],
       ["sub step", false],
       ["write notes", false],
@@ -134,7 +135,9 @@ describe("the markdown renderer", () => {
       ["loose two", true],
     ]);
     expect(screen.getByRole("checkbox", { name: "loose two" })).toBe(boxes[4]);
-    expect(root.querySelectorAll("input:not([aria-label])").length).toBe(0);
+    // Named by the label it sits in, once: no name of its own beside its text.
+    expect(root.querySelectorAll("input[aria-label]").length).toBe(0);
+    expect(boxes.every((b) => b.labels?.length === 1 && b.parentElement === b.labels[0])).toBe(true);
   });
 
   it("copies a code block's text exactly, each Copy named by its block for good, and says it copied", async () => {

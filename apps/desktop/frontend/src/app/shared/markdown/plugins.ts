@@ -145,29 +145,33 @@ function ownText(nodes: HastContent[]): string {
 
 const classes = (n: Element) => (Array.isArray(n.properties.className) ? n.properties.className.map(String) : []);
 
-function taskBox(nodes: HastContent[]): Element | undefined {
-  for (const n of nodes) {
+// The element whose own children hold a task's box: the item, or (a loose list) its first paragraph.
+function taskHolder(item: Element): Element | undefined {
+  for (const n of item.children) {
     if (n.type !== "element") continue;
-    if (n.tagName === "input" && n.properties.type === "checkbox") return n;
-    // A loose list puts the box inside the item's first paragraph.
-    if (n.tagName === "p") return taskBox(n.children);
+    if (n.tagName === "input" && n.properties.type === "checkbox") return item;
+    if (n.tagName === "p") return taskHolder(n);
   }
   return undefined;
 }
 
-// A task's box is named by the task's own text (its sub-lists left out), so a
-// screen reader says what is done or not rather than a bare "checkbox". A task
-// list, drawn without markers, says it is a list: WebKit takes a list without
-// markers for a plain block.
+// A task's box is labelled by the task's own text (its sub-lists left out),
+// so a screen reader says what is done or not rather than a bare "checkbox":
+// both in one label, as a form labels a box, which names the box and leaves
+// the item's own name the text once (a box named apart from its text made the
+// item "task task"). A task list, drawn without markers, says it is a list:
+// WebKit takes a list without markers for a plain block.
 export function rehypeTaskLabels() {
   const visit = (nodes: HastContent[]) => {
     for (const n of nodes) {
       if (n.type !== "element") continue;
       if (LISTS.has(n.tagName) && classes(n).includes("contains-task-list")) n.properties.role = "list";
-      if (n.tagName === "li") {
-        const box = taskBox(n.children);
-        const label = box && ownText(n.children).replace(/\s+/g, " ").trim();
-        if (box && label) box.properties.ariaLabel = label;
+      const holder = n.tagName === "li" ? taskHolder(n) : undefined;
+      if (holder) {
+        const sub = holder.children.findIndex((c) => c.type === "element" && LISTS.has(c.tagName));
+        const own = sub < 0 ? holder.children : holder.children.slice(0, sub);
+        const label: Element = { type: "element", tagName: "label", properties: {}, children: own };
+        holder.children = [label, ...holder.children.slice(own.length)];
       }
       visit(n.children);
     }

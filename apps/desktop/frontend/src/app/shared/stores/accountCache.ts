@@ -5,6 +5,7 @@ import type { ConnStatus } from "../../../bindings";
 import { api } from "../../../api";
 import type { Health } from "./cacheState";
 import { loadGeneration, single, sliceStore, wholeCache } from "./cacheSlices";
+import { placeMentionsPatch } from "./mentions";
 
 export const accountCache = sliceStore("account");
 
@@ -54,10 +55,14 @@ export function hydrateAccounts(): Promise<void> {
     list.forEach((a, i) => {
       if (ids[i]) whoami[a.profile] = ids[i];
     });
-    accountCache.set({
-      accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])),
-      accountsHydrated: true,
-      whoamiByProfile: whoami,
+    // Knowing the user, the live messages that waited for it are placed in the same change.
+    wholeCache.set((s) => {
+      const known = {
+        accountsByProfile: Object.fromEntries(list.map((a) => [a.profile, a])),
+        accountsHydrated: true,
+        whoamiByProfile: whoami,
+      };
+      return { ...known, ...placeMentionsPatch({ ...s, ...known }) };
     });
   });
 }

@@ -50,6 +50,9 @@ export function sliceStore<N extends SliceName>(name: N): Store<Slices[N]> {
   };
 }
 
+// How many listeners the slices have, over all of them (the page's census).
+export const storeSubscribers = () => NAMES.reduce((n, name) => n + listeners[name].size, 0);
+
 // All slices read as one object, for code that spans several of them.
 let whole: CacheState | null = null;
 let wholeOf: Slices | null = null;

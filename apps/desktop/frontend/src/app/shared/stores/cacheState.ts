@@ -34,6 +34,11 @@ export interface InboxState {
   acceptedQuestionRepliesRevision: number;
   pendingPermissions: { peer_key: string; record: unknown }[];
 }
+// A live message that may mention the user, in the room its mention is filed under.
+export interface UnplacedMention {
+  chat: string;
+  message: RoomMessage;
+}
 export type Health = { kind: string; runningVersion?: string };
 // The messages a room took live at its head while the window held it: how
 // many so far, and the newest of them (at most ARRIVALS_KEPT).
@@ -128,12 +133,18 @@ export function initialSlices() {
     // Each account's attention inbox.
     inbox: {
       inboxByProfile: {} as Dict<InboxState>,
+      // The profiles whose inbox came from a snapshot of the daemon (else from live events alone).
+      inboxSnapshottedByProfile: {} as Dict<boolean>,
       // Mentions of the signed-in user per chat, and the mutation sequence each came under.
       inboxMentionsByChat: {} as Dict<RoomMessage[]>,
       inboxMentionSequenceById: {} as Dict<number>,
       // Per profile, the items the user handled here (decided, answered, dismissed)
       // whose end the daemon has not told yet: no view lists them meanwhile.
       inboxHandledByProfile: {} as Dict<string[]>,
+      // Per profile, the live messages that may mention the user, taken while
+      // the page did not know who the user is (at a page start): placed as
+      // mentions once it does (mentions.ts).
+      unplacedMentionsByProfile: {} as Dict<UnplacedMention[]>,
       inboxRevision: 0,
       notificationRevision: 0,
     },

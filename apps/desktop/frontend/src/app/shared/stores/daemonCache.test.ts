@@ -10,7 +10,8 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "./roomMessages";
-import { setConn } from "./accountCache";
+import { hydrateAccounts, setConn } from "./accountCache";
+import { LIVE_MENTIONS_KEPT } from "./mentions";
 import { hydratePeers } from "./peersCache";
 import { hydrateRooms } from "./roomsCache";
 
@@ -528,5 +529,114 @@ describe("room messages", () => {
   it("bump the participant refresh version when the account's own peer comes back", () => {
     applyEvent(ev("human/default", { kind: "peer_state", state: "connected" }));
     expect(daemonCache.get().participantRefreshVersion).toBe(1);
+  });
+});
+
+describe("live mentions taken before the page knows the user", () => {
+  const USER = "u-ada";
+  const said = (id: string, over: Record<string, unknown> = {}) => ({
+    ...msg(id, "2026-12-28T10:00:00Z"),
+    chat_id: "c1",
+    content: `@[[${USER}]] look at ${id}`,
+    sender_id: "u-grace",
+    ...over,
+  });
+  const live = (m: ReturnType<typeof said>) =>
+    ev("human/work", { kind: "room_message", chat_id: m.chat_id, message: m });
+  const mutation = (sequence: number, mutation: Record<string, unknown>) =>
+    ev("human/work", { kind: "room_message_mutation", account_instance: "acct-1", sequence, mutation });
+  const snapshot = (mentions: ReturnType<typeof said>[]) =>
+    ev("human/work", {
+      kind: "inbox_snapshot",
+      profile: "work",
+      snapshot: {
+        account_instance: "acct-1",
+        account_generation: 1,
+        direct_mentions: mentions.map((message) => ({ message, mutation_sequence: 1 })),
+        mentions: [],
+        open_questions_by_task: {},
+        pending_permissions: [],
+        read_ids: [],
+        done_ids: [],
+      },
+    });
+  // The Inbox's mentions of the profile, by id, with their text.
+  const mentioned = () =>
+    Object.values(daemonCache.get().inboxByProfile.work?.mentionsByChat ?? {})
+      .flat()
+      .map((m) => `${m.id}: ${m.content}`);
+  const knowUser = async () => {
+    const shell = installFakeShell();
+    shell.answer("accounts", [{ profile: "work", base_url: "https://orvo.example", signed_in: true }]);
+    shell.answer("whoami", { id: USER });
+    await hydrateAccounts();
+  };
+
+  // What the Inbox shows before the user is known (none of the live ones), and after.
+  const cases: { name: string; events: unknown[]; before?: string[]; shown: string[] }[] = [
+    {
+      name: "a text message that mentions the user, sent by another, is placed",
+      events: [live(said("m1"))],
+      shown: ["m1: @[[u-ada]] look at m1"],
+    },
+    {
+      name: "the user's own message, one mentioning another, a thought and plain text are not",
+      events: [
+        live(said("m1", { sender_id: USER })),
+        live(said("m2", { content: "@[[u-bob]] look" })),
+        live(said("m3", { message_type: "thought" })),
+        live(said("m4", { content: "look at this" })),
+      ],
+      shown: [],
+    },
+    {
+      name: "a message removed before, or in a room left, is not placed",
+      events: [
+        live(said("m1")),
+        mutation(1, { kind: "delete", chat_id: "c1", message_id: "m1" }),
+        live(said("m2", { chat_id: "c2" })),
+        ev("human/work", { kind: "chat_removed", chat_id: "c2" }),
+      ],
+      shown: [],
+    },
+    {
+      name: "an edit puts its version in place; an edit that mentions the user is placed too",
+      events: [
+        live(said("m1")),
+        mutation(1, { kind: "upsert", message: said("m1", { content: "@[[u-ada]] edited" }) }),
+        mutation(2, { kind: "upsert", message: said("m2") }),
+      ],
+      shown: ["m1: @[[u-ada]] edited", "m2: @[[u-ada]] look at m2"],
+    },
+    {
+      name: "a snapshot after it decides: what it lists shows, once",
+      events: [live(said("m1")), live(said("m2")), snapshot([said("m2")]), live(said("m2"))],
+      before: ["m2: @[[u-ada]] look at m2"],
+      shown: ["m2: @[[u-ada]] look at m2"],
+    },
+  ];
+  for (const c of cases)
+    it(c.name, async () => {
+      applyEvents(c.events);
+      expect(mentioned(), "before the user is known").toEqual(c.before ?? []);
+      await knowUser();
+      expect(mentioned().sort()).toEqual(c.shown);
+      expect(daemonCache.get().unplacedMentionsByProfile).toEqual({});
+    });
+
+  it("keep the newest LIVE_MENTIONS_KEPT of a profile", async () => {
+    applyEvents(Array.from({ length: LIVE_MENTIONS_KEPT + 1 }, (_, i) => live(said(`m${i}`))));
+    await knowUser();
+    const ids = mentioned().map((m) => m.split(":")[0]);
+    expect(ids.length).toBe(LIVE_MENTIONS_KEPT);
+    expect(ids).not.toContain("m0");
+    expect(ids).toContain(`m${LIVE_MENTIONS_KEPT}`);
+  });
+
+  it("are placed as they come once the user is known", async () => {
+    await knowUser();
+    applyEvent(live(said("m1")));
+    expect(mentioned()).toEqual(["m1: @[[u-ada]] look at m1"]);
+    expect(daemonCache.get().unplacedMentionsByProfile).toEqual({});
   });
 });

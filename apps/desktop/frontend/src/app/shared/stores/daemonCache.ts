@@ -43,6 +43,7 @@ import {
   mentionResetPatch,
   mentionsWithoutChat,
   mentionUpsertPatch,
+  unplacedAfterSnapshot,
 } from "./mentions";
 import { resetParticipantScheduler } from "./participants";
 import { fromInbound, historyAppendPatch } from "./peersCache";
@@ -51,7 +52,7 @@ import { planDocumentChanged } from "./planChange";
 import { systemInfo } from "../rooms/messageText";
 import { byTime } from "./messageRun";
 import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
-import { arrivedAtHead, withArrivals } from "./roomArrivals";
+import { arrivalsIn, withArrivals } from "./roomArrivals";
 import {
   forgetRoomPatch,
   isRoomInput,
@@ -134,7 +135,11 @@ function inboxPatch(s: CacheState, profile: string, snap: Record<string, unknown
     inboxMentionsByChat: mentionsByChat,
     inboxMentionSequenceById: sequenceById,
     inboxByProfile: { ...s.inboxByProfile, [profile]: inbox },
+    ...(s.inboxSnapshottedByProfile[profile]
+      ? {}
+      : { inboxSnapshottedByProfile: { ...s.inboxSnapshottedByProfile, [profile]: true } }),
     ...handledAfterSnapshot(s, profile, inbox),
+    ...unplacedAfterSnapshot(s, profile),
   };
 }
 
@@ -152,8 +157,8 @@ function upsertFirst<T>(list: T[], item: T, same: (a: T) => boolean): T[] {
 type EventPayload = { peer: string; kind: { kind: string } & Record<string, unknown> };
 
 // Live messages of one room, in the order they came: the room moves forward
-// to the newest of them that is no system message, and an open window takes
-// them all in one merge.
+// to the newest of them that is no system message, an open window takes them
+// all in one merge, and those its model did not hold count as arrivals.
 function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: RoomMessage[]): Partial<CacheState> {
   let newest: string | null = null;
   for (const m of messages)
@@ -163,12 +168,12 @@ function roomMessagesPatch(s: CacheState, peer: string, chat: string, messages: 
   // The directory stays the same object unless a room moves: its readers are not woken for nothing.
   const rooms = s.rooms.some(moves) ? s.rooms.map((r) => (moves(r) ? { ...r, last_message_at: newest! } : r)) : s.rooms;
   const inputs = messages.map((message) => ({ kind: "message", message }) as const);
-  const arrived: RoomMessage[] = [];
-  const out = roomInputsPatch(s, chat, inputs, (before, after, input) => {
-    if (input.kind === "message" && arrivedAtHead(before, after, input.message?.id)) arrived.push(input.message);
-  });
-  if (arrived.length)
-    out.roomArrivalsByChat = { ...s.roomArrivalsByChat, [chat]: withArrivals(s.roomArrivalsByChat[chat], arrived) };
+  const out = roomInputsPatch(s, chat, inputs);
+  const arrived = arrivalsIn(s.roomModelByChat[chat], messages, s.whoamiByProfile[eventProfile(peer)] ?? "");
+  if (arrived.length && (out.roomModelByChat ?? s.roomModelByChat)[chat]) {
+    const held = out.roomArrivalsByChat ?? s.roomArrivalsByChat;
+    out.roomArrivalsByChat = { ...held, [chat]: withArrivals(held[chat], arrived) };
+  }
   return { rooms, ...out, ...liveMentionsPatch(s, eventProfile(peer), chat, messages) };
 }
 
@@ -633,6 +638,7 @@ export function applyEvents(events: unknown[]): void {
 // but what they say beyond the window, a mention of the user among them, is
 // taken here, so the Inbox misses none: a new message that mentions the user,
 // and a change that puts one in place or takes one away, as if taken live.
+// The messages new to a room being read count among its arrivals all the same.
 export function applyDroppedEvents(events: unknown[]): void {
   const changes = events.filter(
     (e): e is EventPayload =>
@@ -642,13 +648,26 @@ export function applyDroppedEvents(events: unknown[]): void {
   daemonCache.set((s) => {
     let state = s;
     const out: Partial<CacheState> = {};
+    const news = new Map<string, { peer: string; messages: RoomMessage[] }>();
     for (const e of changes) {
+      const chat = chatIdOf(e.kind.chat_id);
+      if (e.kind.kind === "room_message") {
+        const held = news.get(chat) ?? { peer: e.peer, messages: [] };
+        held.messages.push(e.kind.message as RoomMessage);
+        news.set(chat, held);
+      }
       const patch =
         e.kind.kind === "room_message"
-          ? liveMentionsPatch(state, eventProfile(e.peer), chatIdOf(e.kind.chat_id), [e.kind.message as RoomMessage])
+          ? liveMentionsPatch(state, eventProfile(e.peer), chat, [e.kind.message as RoomMessage])
           : droppedMutationMentions(state, e);
       Object.assign(out, patch);
       state = { ...state, ...patch };
+    }
+    for (const [chat, { peer, messages }] of news) {
+      const arrived = arrivalsIn(s.roomModelByChat[chat], messages, s.whoamiByProfile[eventProfile(peer)] ?? "");
+      if (!arrived.length) continue;
+      const held = out.roomArrivalsByChat ?? s.roomArrivalsByChat;
+      out.roomArrivalsByChat = { ...held, [chat]: withArrivals(held[chat], arrived) };
     }
     return out;
   });

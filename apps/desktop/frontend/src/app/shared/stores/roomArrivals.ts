@@ -1,20 +1,34 @@
-// Which live messages are news: one that joins a room's newest run at the
-// head, new to the room's model and newer than all it held there. A message a
-// read brings (opening, paging, the head read after a gap) is none, nor is
-// the daemon's copy of the user's own send, which the composer's copy
-// already placed.
+// Which live messages are news: each message the stream brings to a room being
+// read that the room's model did not hold before, wherever its time puts it
+// (the same second as the newest with a lower id, stamped before messages
+// already held, a burst, a steady stream). None is news that a read brought
+// first (opening, paging, the head read after a gap), nor the stream's copy
+// of a message held already (an edit, the daemon's copy of the composer's
+// send), nor the user's own message sent from another window, nor one whose
+// delete came first.
 
 import type { RoomMessage } from "../../../bindings";
 import type { RoomArrivals } from "./cacheState";
-import { holdsMessage, type RoomModel } from "./roomModel";
+import { holdsMessage, WINDOW_LIMIT, type RoomModel } from "./roomModel";
 
-export const ARRIVALS_KEPT = 50;
+// As many as a window shows: however many come between two renders, each is told.
+export const ARRIVALS_KEPT = WINDOW_LIMIT;
 
-// Whether the live message `id`, stepped from `before` into `after`, arrived at the head.
-export function arrivedAtHead(before: RoomModel | undefined, after: RoomModel | undefined, id: string): boolean {
-  if (!before || !after || after.awaiting || holdsMessage(before, id)) return false;
-  const run = after.runs[after.runs.length - 1];
-  return !!run?.atHead && run.copies[run.copies.length - 1]?.m.id === id;
+// The live messages of one batch that are news in a room whose model was
+// `before` the batch (none where the room is not being read), each once.
+// `self`: the user's id, when known.
+export function arrivalsIn(
+  before: RoomModel | undefined,
+  messages: readonly RoomMessage[],
+  self: string,
+): RoomMessage[] {
+  if (!before) return [];
+  const seen = new Set<string>();
+  return messages.filter((m) => {
+    if (!m || typeof m.id !== "string" || seen.has(m.id)) return false;
+    seen.add(m.id);
+    return !(self && m.sender_id === self) && !(m.id in before.deleted) && !holdsMessage(before, m.id);
+  });
 }
 
 export function withArrivals(held: RoomArrivals | undefined, arrived: RoomMessage[]): RoomArrivals {

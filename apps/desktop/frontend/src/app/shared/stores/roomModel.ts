@@ -310,7 +310,13 @@ export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage 
 
 // Whether the model holds the message at all: the daemon's copy anywhere, or the composer's.
 export function holdsMessage(model: RoomModel, id: string): boolean {
-  return !!heldCopy(model, id);
+  const has = (copies: readonly { m: RoomMessage }[]) => copies.some((c) => c.m.id === id);
+  return (
+    model.runs.some((r) => has(r.copies) || has(r.below)) ||
+    has(model.waiting) ||
+    has(model.leftOut?.copies ?? []) ||
+    has(model.sent)
+  );
 }
 
 // What the store shows of a room beside its window.

@@ -24,13 +24,13 @@ export function CopyButton({
   className?: string;
   // What a failed copy shows; without it a failure changes nothing.
   failed?: string;
-  // How long the outcome shows; null: until the next press.
-  resetMs?: number | null;
+  // How long the outcome shows.
+  resetMs?: number;
 }) {
   const [state, setState] = useState<"idle" | "copied" | "failed">("idle");
   const [said, say] = useSaying();
   useEffect(() => {
-    if (state === "idle" || resetMs === null) return;
+    if (state === "idle") return;
     const t = setTimeout(() => setState("idle"), resetMs);
     return () => clearTimeout(t);
   }, [state, resetMs]);

@@ -4,8 +4,9 @@
 import { useState, type ButtonHTMLAttributes } from "react";
 import { useSettledControl } from "./settledControl";
 
-// Said when a press comes before the button is live.
-export const NOT_YET = "Not yet: review the request";
+// Said when a press comes before the button is live. Each such press starts
+// the wait again, so a user who presses again and again must be told to pause.
+export const NOT_YET = "Not yet: review the request, wait a moment, then press again.";
 
 interface Props extends Omit<ButtonHTMLAttributes<HTMLButtonElement>, "onClick"> {
   // What the button decides: the wait starts again when it changes.
@@ -20,6 +21,12 @@ export function DecisionButton({ subject, onClick, disabled, ...rest }: Props) {
   // Each refused press is counted so that a second one is said again.
   const [refused, setRefused] = useState(0);
   const { ref, armed, guard, press } = useSettledControl<HTMLButtonElement>(subject, () => setRefused((n) => n + 1));
+  // Once live, the words of a refusal are done with: a later wait (a move) does not bring them back.
+  const [wasArmed, setWasArmed] = useState(armed);
+  if (armed !== wasArmed) {
+    setWasArmed(armed);
+    if (armed) setRefused(0);
+  }
   return (
     <div className="decision">
       <button

@@ -23,7 +23,20 @@ function show(subject: string, disabled = false) {
 }
 const button = () => screen.getByRole("button", { name: "Allow once" });
 const wait = (ms: number) => act(() => void vi.advanceTimersByTime(ms));
-const press = () => act(() => void fireEvent.click(button()));
+// A pointer's press: the button goes down, then the click that counts one click.
+const press = () =>
+  act(() => {
+    if (fireEvent.mouseDown(button(), { detail: 1 })) fireEvent.mouseUp(button(), { detail: 1 });
+    fireEvent.click(button(), { detail: 1 });
+  });
+
+// A key's activation is its keydown (Enter) or its release (Space), then the click the button makes of it.
+const key = async (name: string) => {
+  const taken = fireEvent.keyDown(button(), { key: name });
+  const released = fireEvent.keyUp(button(), { key: name });
+  if (taken && released) await act(() => void fireEvent.click(button(), { detail: 0 }));
+  return taken && released;
+};
 
 describe("a decision button", () => {
   it.each([
@@ -92,6 +105,52 @@ describe("a decision button", () => {
     expect(decided).toEqual(["ask-1", "ask-1"]);
   });
 
+  // A key goes to the focused control wherever it stands: a move of the layout alone leaves it meant for the
+  // item the control has shown for the wait, while a pointer may now be over it by chance.
+  it("takes a key on a settled control that only moved, and waits again for the pointer", async () => {
+    let top = 200;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(
+      () => ({ left: 560, top, width: 106, height: 32 }) as DOMRect,
+    );
+    render(show("ask-1"));
+    act(() => button().focus());
+    await wait(SETTLE_MS);
+    top = 180;
+    await wait(100);
+    // Held for the pointer, and said so.
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    await press();
+    expect(decided).toEqual([]);
+    expect(screen.getByRole("status").textContent).toBe(NOT_YET);
+    // The pointer's refusal started both waits again: the key counts a full wait after it.
+    await wait(SETTLE_MS);
+    top = 160;
+    await wait(100);
+    expect(await key("Enter")).toBe(true);
+    expect(decided).toEqual(["ask-1"]);
+    // A key within the wait its own decision started is refused, wherever the control stands.
+    await wait(100);
+    expect(await key("Enter")).toBe(false);
+    expect(decided).toEqual(["ask-1"]);
+  });
+
+  // The last fraction of an eased scroll: too small a move for the layout's reports, it turns the rounded place.
+  it("waits again from a move the layout does not report, found as its wait ends", async () => {
+    let top = 200.4;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(
+      () => ({ left: 560, top, width: 106, height: 32 }) as DOMRect,
+    );
+    render(show("ask-1"));
+    await wait(300);
+    top = 200.5;
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBe("true");
+    await wait(SETTLE_MS);
+    expect(button().getAttribute("aria-disabled")).toBeNull();
+    await press();
+    expect(decided).toEqual(["ask-1"]);
+  });
+
   // Seen by the layout's own reports, not by the press: armed a full wait after the change.
   it.each([
     ["moves it sideways", { left: 600 }],
@@ -154,13 +213,6 @@ describe("a decision button", () => {
     expect(decided).toEqual(["ask-1"]);
   });
 
-  // A key's activation is its keydown (Enter) or its release (Space), then the click the button makes of it.
-  const key = async (name: string) => {
-    const taken = fireEvent.keyDown(button(), { key: name });
-    const released = fireEvent.keyUp(button(), { key: name });
-    if (taken && released) await act(() => void fireEvent.click(button(), { detail: 0 }));
-    return taken && released;
-  };
   // The keyboard reaches a control as it comes (Tab from the list, a script's focus): its keys count once
   // it has settled with the item in view, and a key within the wait starts the wait again.
   it.each(["Enter", " "])("takes %j on a button focused during its wait, once it has settled", async (name) => {

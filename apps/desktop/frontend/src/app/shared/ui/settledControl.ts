@@ -2,6 +2,12 @@
 // it has stood still under the user's eyes: a click meant for the item before
 // (the second press of a double click, a press as the list moved) must not
 // decide the item that took its place. Browsers guard their own prompts so.
+//
+// Two waits, one per way a press comes. A key (or a screen reader's press)
+// goes to the focused control whatever its place: it counts once the control
+// has shown its item for the wait, and a move of the layout alone changes
+// nothing for it. A pointer presses whatever is under it: a control that
+// moved (and so may have come under the pointer) waits again from the move.
 
 import {
   useCallback,
@@ -27,6 +33,9 @@ const SHOWN_STEPS = Array.from({ length: 101 }, (_, i) => i / 100);
 // (a scroll, an item above that grew or went), a resize observer a change of
 // its size, and a resize of the window (which moves the root with it) is
 // listened to. Each report the control answers by watching its new place.
+// A control its list has scrolled out of sight shows nothing at its place
+// wherever it goes, so how much of it is in sight at all is watched too: it
+// tells when the control is scrolled back into view.
 function watchPlace(el: HTMLElement, moved: () => void): () => void {
   let shown: IntersectionObserver | undefined;
   let watchedAt = "";
@@ -55,10 +64,21 @@ function watchPlace(el: HTMLElement, moved: () => void): () => void {
   };
   const sized = new ResizeObserver(changed);
   sized.observe(el);
+  let inSight: number | undefined;
+  const sight = new IntersectionObserver(
+    ([entry]) => {
+      const was = inSight;
+      inSight = entry.intersectionRatio;
+      if (was !== undefined && was !== inSight) changed();
+    },
+    { threshold: SHOWN_STEPS },
+  );
+  sight.observe(el);
   window.addEventListener("resize", changed);
   watch();
   return () => {
     shown?.disconnect();
+    sight.disconnect();
     sized.disconnect();
     window.removeEventListener("resize", changed);
   };
@@ -81,7 +101,7 @@ export interface PressHandlers<T extends HTMLElement> {
 
 export interface SettledControl<T extends HTMLElement> {
   ref: RefObject<T | null>;
-  // Whether an activation now would count.
+  // Whether an activation now would count, the pointer's too (the stricter of the two waits).
   armed: boolean;
   // The handler, run only for an activation while armed; each one that runs
   // starts the wait again.
@@ -92,17 +112,25 @@ export interface SettledControl<T extends HTMLElement> {
 // The keys that activate a button.
 const activates = (key: string) => key === "Enter" || key === " ";
 
+// How a press comes: a pointer's click counts its clicks, a key's (or a screen reader's) none.
+type Way = "pointer" | "key";
+const wayOf = (event: unknown): Way => ((event as { detail?: number } | null)?.detail ? "pointer" : "key");
+
 // `subject` names what the control decides (the item under it): a new one starts the wait again.
 // `ignored` hears of each press the control took for nothing.
 export function useSettledControl<T extends HTMLElement>(subject: string, ignored?: () => void): SettledControl<T> {
   const ref = useRef<T>(null);
-  // The subject the control has settled for: with another one under it, it is not armed.
+  // The subject the control has settled for where it stands: with another one under it, it is not armed.
   const [settledFor, setSettledFor] = useState<string | null>(null);
   const live = useRef({
     subject,
+    // Settled for the pointer: shown at this place for the wait.
     settledFor: null as string | null,
+    // Settled for a key: shown, wherever, for the wait.
+    shownFor: null as string | null,
     place: "",
     timer: undefined as ReturnType<typeof setTimeout> | undefined,
+    shownTimer: undefined as ReturnType<typeof setTimeout> | undefined,
     // The press under way began while the control was not armed: its click counts for nothing.
     pressRefused: false,
     ignored,
@@ -111,32 +139,56 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
     live.current.ignored = ignored;
   });
 
-  // The wait starts again, from where the control stands now.
-  const wait = useCallback(() => {
+  // The pointer's wait starts again, from where the control stands now. It
+  // ends only where it began: a move too small for the observers to tell of
+  // (the last fraction of an eased scroll) is found as it ends, and the wait
+  // starts again from there.
+  const waitHere = useCallback(() => {
     const s = live.current;
     clearTimeout(s.timer);
     s.settledFor = null;
     s.place = placeOf(ref.current);
     const waitedFor = s.subject;
-    s.timer = setTimeout(() => {
+    const arm = () => {
+      const here = placeOf(ref.current);
+      if (here !== s.place) {
+        s.place = here;
+        s.timer = setTimeout(arm, SETTLE_MS);
+        return;
+      }
       s.settledFor = waitedFor;
       setSettledFor(waitedFor);
-    }, SETTLE_MS);
+    };
+    s.timer = setTimeout(arm, SETTLE_MS);
   }, []);
+  // Both waits start again: the item is new, or the user pressed.
+  const wait = useCallback(() => {
+    const s = live.current;
+    clearTimeout(s.shownTimer);
+    s.shownFor = null;
+    const waitedFor = s.subject;
+    s.shownTimer = setTimeout(() => (s.shownFor = waitedFor), SETTLE_MS);
+    waitHere();
+  }, [waitHere]);
   const unsettle = useCallback(() => {
     wait();
     setSettledFor(null);
   }, [wait]);
-  // Whether a press now would count; a move the observers have not told of yet
-  // (they report a frame later) is found here and starts the wait again.
-  const armedNow = useCallback(() => {
-    const s = live.current;
-    if (placeOf(ref.current) !== s.place) {
-      unsettle();
-      return false;
-    }
-    return s.settledFor === s.subject;
-  }, [unsettle]);
+  const moved = useCallback(() => {
+    waitHere();
+    setSettledFor(null);
+  }, [waitHere]);
+  // Whether a press that comes this way now would count; a move the observers
+  // have not told of yet (they report a frame later) is found here and starts
+  // the pointer's wait again.
+  const armedNow = useCallback(
+    (way: Way) => {
+      const s = live.current;
+      if (placeOf(ref.current) !== s.place) moved();
+      return way === "key" ? s.shownFor === s.subject : s.settledFor === s.subject;
+    },
+    [moved],
+  );
   // A press before the control settled: the user has not had the time to read
   // what it decides, so the time starts again from this press.
   const refuse = useCallback(() => {
@@ -149,14 +201,17 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
     live.current.subject = subject;
     wait();
     const s = live.current;
-    return () => clearTimeout(s.timer);
+    return () => {
+      clearTimeout(s.timer);
+      clearTimeout(s.shownTimer);
+    };
   }, [subject, wait]);
 
   useEffect(() => {
     const el = ref.current;
     const stop = el
       ? watchPlace(el, () => {
-          if (placeOf(el) !== live.current.place) unsettle();
+          if (placeOf(el) !== live.current.place) moved();
         })
       : () => {};
     document.addEventListener("visibilitychange", unsettle);
@@ -164,7 +219,7 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
       stop();
       document.removeEventListener("visibilitychange", unsettle);
     };
-  }, [unsettle]);
+  }, [moved, unsettle]);
 
   const guard = useCallback(
     <E>(act: (event: E) => void) =>
@@ -174,7 +229,7 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
           s.pressRefused = false;
           return;
         }
-        if (!armedNow()) return refuse();
+        if (!armedNow(wayOf(event))) return refuse();
         unsettle();
         act(event);
       },
@@ -187,7 +242,7 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
       // the control as the next item comes under it, one key from a decision.
       onMouseDown: (event) => {
         const s = live.current;
-        s.pressRefused = !armedNow();
+        s.pressRefused = !armedNow("pointer");
         if (!s.pressRefused) return;
         event.preventDefault();
         refuse();
@@ -196,9 +251,9 @@ export function useSettledControl<T extends HTMLElement>(subject: string, ignore
         if (!activates(event.key)) return;
         // A key meant for the item before lands within the wait the new item
         // started, wherever the focus came from: a key once the control has
-        // settled with this item in view is meant for it.
+        // shown this item for the wait is meant for it.
         const s = live.current;
-        s.pressRefused = !armedNow();
+        s.pressRefused = !armedNow("key");
         if (!s.pressRefused) return;
         // Stops the button's own activation (Enter on this key, Space on its release).
         event.preventDefault();
