@@ -310,13 +310,7 @@ export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage 
 
 // Whether the model holds the message at all: the daemon's copy anywhere, or the composer's.
 export function holdsMessage(model: RoomModel, id: string): boolean {
-  const has = (copies: readonly { m: RoomMessage }[]) => copies.some((c) => c.m.id === id);
-  return (
-    model.runs.some((r) => has(r.copies) || has(r.below)) ||
-    has(model.waiting) ||
-    has(model.leftOut?.copies ?? []) ||
-    has(model.sent)
-  );
+  return !!heldCopy(model, id);
 }
 
 // What the store shows of a room beside its window.
@@ -1524,9 +1518,11 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number) {
     const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
     return to ? { into, to, edge: null } : null;
   }
-  const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
+  // Its oldest deleted meanwhile, a run begins where that lay: a cursor below it goes on from there.
+  const edge = (r: Run) => (!input.number && r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
+  const found = m.runs.findIndex((r) => edge(r)?.id === input.from);
   const into = found < 0 ? undefined : found;
-  const to = into !== undefined ? m.runs[into].copies[0].m : (input.above ?? null);
+  const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
   if (!to || to.id !== input.from) return null;
   const d = into === undefined ? null : depthOf(m, into, heard);
   return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind } };
