@@ -1664,6 +1664,34 @@ describe("what the user can reach of a room", () => {
     reachesTruth(await history(seeded, steps, { numbered: true }));
   });
 
+  // The reader at the head of a room of 150 when a flood of 1,000 comes; a press of older while most of it is
+  // still on its way: the window, following the head, slides past where the press began as the rest comes.
+  it.each([
+    ["by cursor", {}],
+    ["by number", { numbered: true }],
+  ] as [string, Options][])(
+    "shows older messages at a press %s made while a flood slides the window",
+    async (_, opts) => {
+      const steps: Step[] = [
+        ...OPENED,
+        { t: "flood", n: 1000 },
+        { t: "arrive", part: 0.2 },
+        wait(),
+        { t: "check" },
+        { t: "older" },
+        wait(),
+        { t: "arrive", part: 0.999 },
+        wait(),
+        ...Array.from({ length: 4 }, (): Step[] => [answer(), wait(300)]).flat(),
+        { t: "check" },
+      ];
+      const r = await history(150, steps, { ...opts, transit: true });
+      const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
+      expect(at(r.checks[1]), "the window's first after the press").toBeLessThan(at(r.checks[0]));
+      reachesTruth(r);
+    },
+  );
+
   // A press whose page by number brings less than a page reads on from where the model then says.
   it.each([
     // The answer waits for the three deletes it reflects and is then known to lie three too low: the page

@@ -577,8 +577,9 @@ async function readOlder(chat: string, profile: string, next: NextRead, keep?: s
   const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
   const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
   for (let reads = 0; reads < PRESS_READS; reads++) {
-    if (next.kind === "held") return deliver(chat, { kind: "older", keep });
-    if (next.kind === "walk") await walkBack(chat, profile, next.from);
+    // A move within what is held may only bring back what new messages slid the window past: read on then.
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+    else if (next.kind === "walk") await walkBack(chat, profile, next.from);
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else return;
     if (moved()) return;
