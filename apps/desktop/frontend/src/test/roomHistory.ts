@@ -25,7 +25,6 @@ import {
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
 import {
-  CATCH_UP_PAGES,
   checkRoom,
   PAGE_SIZE,
   RESTORE_LIMIT,
@@ -36,12 +35,16 @@ import {
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";
+// A room of the account the user never opens: its changes move the account's one mutation sequence.
+const ELSEWHERE = "elsewhere";
 const HEAD = 100;
 const INSTANCE = "acct-1";
 const BASE = Date.UTC(2026, 11, 1);
 const SENDERS = ["ada", "grace", "linus"];
 // The core gives up on a read the daemon never answers.
 const READ_TIMEOUT_MS = 10_000;
+// What a press of older or newer may take: it shows messages beyond the window that way, or reaches the room's end.
+export const PRESS_READS = 12;
 
 // What one room's model may hold at any moment: message copies (in every run,
 // waiting or kept aside) and runs; and the models of all rooms together.
@@ -78,6 +81,8 @@ class Room {
   // The account instance the daemon runs as: a new one counts its sequence from 0.
   instance = INSTANCE;
   private made = 0;
+  // The latest metadata update time given: each update's is later than every one before.
+  private stamped = BASE;
   constructor(readonly numbered = false) {}
 
   // `tie`: stamped with the time of the message made before, its id sorting first.
@@ -90,11 +95,17 @@ class Room {
     this.messages.splice(i, 0, m);
     return m;
   }
-  edit(at: number, emptyUpdatedAt: boolean): RoomMessage {
+  private stamp(): string {
+    this.stamped = Math.max(this.stamped + 1, this.clock + 1);
+    return iso(this.stamped);
+  }
+  // A change with its mutation sequence, or (`resent`) one the daemon sends again as a room message,
+  // with no sequence: a metadata update, its update time later than the copy's before.
+  edit(at: number, emptyUpdatedAt: boolean, resent = false): RoomMessage {
     const old = this.messages[at];
     const version = Number(old.content.split(" v")[1]) + 1;
-    this.sequence++;
-    const m = { ...old, content: `${old.id} v${version}`, updated_at: emptyUpdatedAt ? "" : iso(this.clock + 1) };
+    if (!resent) this.sequence++;
+    const m = { ...old, content: `${old.id} v${version}`, updated_at: emptyUpdatedAt ? "" : this.stamp() };
     this.messages[at] = m;
     return m;
   }
@@ -168,12 +179,18 @@ export type Step =
   // Anywhere in the room, among the newest (`near`), or (`zone`) among what the
   // reader has on screen, or just below or above it.
   | { t: "edit"; at: number; near: boolean; empty: boolean; zone?: Zone }
+  // A message the daemon holds sent again as a room message, its metadata updated (no sequence).
+  | { t: "resend"; at: number; near: boolean; zone?: Zone }
+  // Changes in other rooms of the account: its one mutation sequence moves on.
+  | { t: "elsewhere"; n: number }
   | { t: "delete"; at: number; near: boolean; zone?: Zone }
   // Every message older than the one at `at` (of the oldest `max` at most) is deleted.
   | { t: "prune"; at: number; max: number }
   // `n` deleted at once: the newest (a whole head), or from the one at `at` up.
   | { t: "burst"; n: number; newest: boolean; at: number }
-  | { t: "own"; echoFirst: boolean; pageSkewMs: number }
+  // `later`: the composer's copy comes only at the next "sent" step (the send's answer is slow).
+  | { t: "own"; echoFirst: boolean; pageSkewMs: number; later?: boolean }
+  | { t: "sent" }
   | { t: "head" }
   // A head the daemon made earlier on this stream (for a read, or pushed) is pushed again.
   | { t: "stale"; back: number }
@@ -209,6 +226,17 @@ export type Step =
   | { t: "check" };
 
 export type Zone = "inside" | "below" | "above";
+
+// One press of the walk after a history: which way, from the window's edge that way, whether it kept its promise.
+interface Press {
+  way: "older" | "newer";
+  from: string | null;
+  moved: boolean;
+  reads: number;
+  // Whether it read the head, and how many messages lay at or above the window's edge when it began.
+  walked: boolean;
+  depth: number;
+}
 
 export interface Options {
   // Events travel on the stream while replies come on their own connections.
@@ -259,6 +287,14 @@ const steps = (mix: { send: number; change: number; older: number; deep: number 
         { requiredKeys: ["t", "at", "near"] },
       ),
     ),
+    weighted(
+      1,
+      fc.record(
+        { t: fc.constant("resend" as const), at: unit, near: fc.boolean(), zone },
+        { requiredKeys: ["t", "at", "near"] },
+      ),
+    ),
+    weighted(1, fc.record({ t: fc.constant("elsewhere" as const), n: fc.integer({ min: 1, max: 5 }) })),
     weighted(1, fc.record({ t: fc.constant("prune" as const), at: unit, max: fc.integer({ min: 1, max: 600 }) })),
     weighted(
       1,
@@ -274,9 +310,12 @@ const steps = (mix: { send: number; change: number; older: number; deep: number 
       fc.record({
         t: fc.constant("own" as const),
         echoFirst: fc.boolean(),
-        pageSkewMs: fc.integer({ min: -3 * 86400000, max: 3 * 86400000 }),
+        // The page's clock a few ms off the daemon's, or up to days (far behind as often as ahead).
+        pageSkewMs: fc.oneof(fc.integer({ min: -50, max: 50 }), fc.integer({ min: -3 * 86400000, max: 3 * 86400000 })),
+        later: fc.boolean(),
       }),
     ),
+    weighted(1, fc.constant({ t: "sent" as const })),
     weighted(1, fc.constant({ t: "head" as const })),
     weighted(1, fc.record({ t: fc.constant("stale" as const), back: unit })),
     weighted(1, fc.record({ t: fc.constant("stall" as const), ms: fc.integer({ min: 500, max: 4000 }) })),
@@ -360,7 +399,7 @@ function withinBounds() {
 // knows it, the model cannot): each current run (of the latest gap count, and
 // above its mark where it joined one kept across a gap) a contiguous stretch
 // of the room, each copy as the room has it; and each numbered place no
-// deeper than its message lies. Checked where everything sent reached the page.
+// deeper than its message lies (less, counting from before a gap, every change since). Checked where everything sent reached the page.
 function truthHeld(model: RoomModel, room: Room, after: string) {
   const index = new Map(room.messages.map((m, i) => [m.id, i]));
   const shape = (m: RoomMessage) => [m.id, m.content, m.inserted_at];
@@ -393,9 +432,12 @@ function truthHeld(model: RoomModel, room: Room, after: string) {
     }),
     ...model.ladder.map((l): [RoomMessage, Boundary] => [{ id: l.id, inserted_at: l.at } as RoomMessage, l.before]),
   ];
+  // One counting from before a gap claims it only less every change since its sequence (any may have been a delete above).
   for (const [place, b] of places)
-    if (b.hasMore && !b.cursor && typeof b.depth === "number")
-      expect(b.depth, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
+    if (b.hasMore && !b.cursor && typeof b.depth === "number") {
+      const claimed = b.depth - (b.blind ? Math.max(0, room.sequence - (b.seq ?? 0)) : 0);
+      expect(claimed, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
+    }
 }
 
 // One history: the room starts with `seeded` messages; then the steps; then
@@ -425,24 +467,19 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   // Of them, the pages of the reader's part read again after a gap (and a head read for a place above
   // it): the page reads it in the background, at its own pace, and a press that overlaps it did not ask them.
   let rereads = 0;
-  // Every message a read's answer brought the page: the daemon gave a cursor for its place.
-  const readIds = new Set<string>();
-  const given = (answer: unknown) => {
-    for (const m of (answer as { messages?: RoomMessage[] }).messages ?? []) readIds.add(m.id);
-    return answer;
-  };
+  // Of them, the head reads: a press that reads the head walks down from it.
+  let heads = 0;
   const read = (command: string, reply: (args: Record<string, unknown>) => unknown) =>
     shell.answer(command, (args: Record<string, unknown> | undefined) => {
       const a = args ?? {};
       if (a.chatId !== undefined && a.chatId !== CHAT) return otherHead(String(a.chatId));
       reads++;
       if (new Error().stack?.includes("readShownAgain")) rereads++;
-      if (atOnce) return given(reply(a));
+      else if (command === "refresh_room_messages") heads++;
+      if (atOnce) return reply(a);
       // The daemon reads at some moment between the ask and the answer: at once, or when it answers.
       const early = reply(a);
-      return new Promise((resolve, reject) =>
-        asked.push({ early, late: () => reply(a), resolve: (v) => resolve(given(v)), reject }),
-      );
+      return new Promise((resolve, reject) => asked.push({ early, late: () => reply(a), resolve, reject }));
     });
   // Every head the daemon made, and where the stream was then.
   const made: { head: Head; at: number }[] = [];
@@ -573,6 +610,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     // may show older messages for a while (the run it followed deleted away, the head not yet read
     // again), and goes to the head when it comes: it is no reader's place.
     let pagedBack = false;
+    // The composer's copies of sends whose answer has not come.
+    const composing: RoomMessage[] = [];
     for (const step of steps) {
       const n = room.messages.length;
       if (!s().roomMsgHasNewerByChat[CHAT]) pagedBack = false;
@@ -598,6 +637,26 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         case "edit":
           if (n) mutate({ kind: "upsert", message: room.edit(pick(step), step.empty) });
           break;
+        case "resend": {
+          // Sent again with its update time; a copy whose last change gave none cannot be told from a repeat.
+          const at = n ? pick(step) : -1;
+          if (at >= 0 && room.messages[at].updated_at) live(room.edit(at, false, true));
+          break;
+        }
+        case "elsewhere":
+          for (let k = 0; k < step.n; k++) {
+            room.sequence++;
+            const gone = { kind: "delete", chat_id: ELSEWHERE, message_id: `${ELSEWHERE}-${room.sequence}` };
+            emit(
+              event({
+                kind: "room_message_mutation",
+                account_instance: room.instance,
+                sequence: room.sequence,
+                mutation: gone,
+              }),
+            );
+          }
+          break;
         case "delete":
           if (n) mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(pick(step)) });
           break;
@@ -616,11 +675,15 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           const m = room.add("me");
           const page = iso(room.clock + step.pageSkewMs);
           const echo = { ...m, sender_name: "you", inserted_at: page, updated_at: page };
-          if (step.echoFirst) appendRoomMessage(CHAT, echo);
+          const compose = () => (step.later ? composing.push(echo) : appendRoomMessage(CHAT, echo));
+          if (step.echoFirst) compose();
           live(m);
-          if (!step.echoFirst) appendRoomMessage(CHAT, echo);
+          if (!step.echoFirst) compose();
           break;
         }
+        case "sent":
+          for (const echo of composing.splice(0)) appendRoomMessage(CHAT, echo);
+          break;
         case "head":
           emit(event({ kind: "room_head_snapshot", profile: "default", snapshot: headNow() }));
           break;
@@ -755,6 +818,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       intake.resync();
     }
     stalledUntil = 0;
+    for (const echo of composing.splice(0)) appendRoomMessage(CHAT, echo);
     for (let quiet = 0; quiet < 3;) {
       const moving = transit.length;
       arrive(transit.length);
@@ -772,54 +836,56 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     truthIfSettled("settle");
 
     // What the user reaches: every window shown while paging back to the first
-    // message and forward to the newest again. Each press moves a page at
-    // most, so a room takes about a press a page each way.
-    const presses = Math.ceil((1.25 * room.messages.length) / PAGE_SIZE) + 12;
+    // message and forward to the newest again. Each press is a promise: it shows
+    // older messages (newer ones) or reaches the first (the newest), at no more
+    // than PRESS_READS reads. A way ends at the first press that keeps neither.
     const windows: RoomMessage[][] = [s().roomMessagesByChat[CHAT] ?? []];
-    let back = 0;
-    for (; back < 3 * presses && s().roomMsgHasOlderByChat[CHAT]; back++) {
-      await settle(loadMoreRoomMessages(CHAT, "default"));
-      windows.push(s().roomMessagesByChat[CHAT] ?? []);
-      withinBounds();
-      truthIfSettled("older");
-    }
+    const pressed: Press[] = [];
+    const walkWay = async (way: "older" | "newer") => {
+      const more = () => !!(way === "older" ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT];
+      const edge = (w: RoomMessage[]) => (way === "older" ? w[0] : w[w.length - 1]);
+      const beyond = (a: RoomMessage, b: RoomMessage) => (way === "older" ? byTime(a, b) < 0 : byTime(a, b) > 0);
+      for (let i = 0; i <= room.messages.length + 2 && more(); i++) {
+        // What a gap set off in the background (the reader's run read again) ends first: a press counts its own reads.
+        for (let quiet = 0, k = 0; quiet < 2 && k < 200; k++) {
+          const r0 = reads;
+          await pass(200);
+          quiet = reads === r0 ? quiet + 1 : 0;
+        }
+        const before = edge(s().roomMessagesByChat[CHAT] ?? []);
+        const was = reads - rereads;
+        const headsWas = heads;
+        await settle(way === "older" ? loadMoreRoomMessages(CHAT, "default") : loadNewerRoomMessages(CHAT, "default"));
+        const shown = s().roomMessagesByChat[CHAT] ?? [];
+        windows.push(shown);
+        const after = edge(shown);
+        const moved = !more() || (!!after && (!before || beyond(after, before)));
+        const depth = before ? room.messages.length - room.messages.findIndex((m) => byTime(m, before) >= 0) : 0;
+        pressed.push({
+          way,
+          from: before?.id ?? null,
+          moved,
+          reads: reads - rereads - was,
+          walked: heads > headsWas,
+          depth,
+        });
+        withinBounds();
+        truthIfSettled(way);
+        if (!moved) break;
+      }
+    };
+    await walkWay("older");
     const backWindows = windows.length;
     const oldest = s().roomMessagesByChat[CHAT]?.[0]?.id;
     const atOldest = { hasOlder: !!s().roomMsgHasOlderByChat[CHAT], oldest };
-    const readsBefore = reads;
-    // Messages no read brought: the page knows no cursor among them, and reaches them down from the head.
-    const unread = room.messages.filter((m) => !readIds.has(m.id)).length;
-    // Stretches between the places the model knows (held, or a place to read below), read or not:
-    // one a room on no screen let go is walked down to from the next place above, as is one never read.
-    const walkedDown = unknownStretches(s().roomModelByChat[CHAT] as RoomModel | undefined, room.messages);
-    let forward = 0;
-    // Presses of newer that showed nothing new, and the most reads one press made.
-    let stuck = 0;
-    let mostReads = 0;
-    for (; forward < 3 * presses && s().roomMsgHasNewerByChat[CHAT]; forward++) {
-      const before = new Set(shownIds());
-      // What a gap set off in the background (the reader's run read again) ends first: the press counts its own reads.
-      for (let quiet = 0, i = 0; quiet < 2 && i < 200; i++) {
-        const r0 = reads;
-        await pass(200);
-        quiet = reads === r0 ? quiet + 1 : 0;
-      }
-      const was = reads - rereads;
-      await settle(loadNewerRoomMessages(CHAT, "default"));
-      windows.push(s().roomMessagesByChat[CHAT] ?? []);
-      if (shownIds().every((id) => before.has(id))) stuck++;
-      mostReads = Math.max(mostReads, reads - rereads - was);
-      withinBounds();
-      truthIfSettled("newer");
-    }
-    const readsWalking = reads - readsBefore;
+    await walkWay("newer");
     // The core's timeout ends the reads of an old account state left unanswered.
     for (const h of hung.splice(0)) h.reject({ kind: "Timeout", message: "the daemon did not answer in time" });
     await turns(60);
-    const model = s().roomModelByChat[CHAT] as { asks?: Record<string, unknown>; epoch?: number } | undefined;
     // A read the last press set off may still be on its way (the daemon's answers and the page's
     // frames go by the clock): time passes for it, as for the user, before it counts as left.
-    const asksNow = () => Object.keys((s().roomModelByChat[CHAT] as typeof model)?.asks ?? {}).length;
+    const asksNow = () =>
+      Object.keys((s().roomModelByChat[CHAT] as { asks?: Record<string, unknown> } | undefined)?.asks ?? {}).length;
     const asksLeft = async () => {
       for (let i = 0; i < 200 && asksNow(); i++) await pass(200);
       return asksNow();
@@ -833,38 +899,21 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       last: s().roomMessagesByChat[CHAT] ?? [],
       s: s(),
       walk: {
-        presses,
-        back,
-        forward,
+        pressed,
         atOldest,
         atNewest: { hasNewer: !!s().roomMsgHasNewerByChat[CHAT] },
-        forwardReads: readsWalking,
-        mostReads,
-        stuck,
-        unread,
-        walkedDown,
         // What the walk left is recorded first; only then does time pass.
         asksLeft: await asksLeft(),
-        gaps: model?.epoch ?? 0,
       },
     };
   }
 }
 
-// The lengths of the room's stretches that lie between two messages the model
-// knows (a copy held, or a place of its ladder) with none known inside.
-function unknownStretches(model: RoomModel | undefined, truth: RoomMessage[]): number[] {
-  if (!model) return [];
-  const known = new Set([...model.ladder.map((l) => l.id), ...model.runs.flatMap((r) => r.copies.map((c) => c.m.id))]);
-  const at = truth.flatMap((m, i) => (known.has(m.id) ? [i] : []));
-  return at.slice(1).map((i, k) => i - at[k] - 1);
-}
-
 // The checks: each window one unbroken run of the room, each message as the
 // daemon has it now, none twice; together every message; the last the newest;
-// paging ends each way at the room's ends, in about a press a page, each press
-// forward showing newer messages at a few reads (but where no read gave the
-// page a cursor); and no read is left waiting in the model.
+// paging ends each way at the room's ends, each press showing messages beyond
+// the window that way (or reaching the end) at PRESS_READS reads at most; and
+// no read is left waiting in the model.
 export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
   const { room, windows, walks, last, walk } = result;
   const truth = room.messages;
@@ -877,6 +926,15 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
       expected.map((m) => [m.id, m.content, m.inserted_at]),
     );
     shown.forEach((m) => reached.add(m.id));
+  }
+  for (const p of walk.pressed) {
+    const end = p.way === "older" ? "first" : "newest";
+    expect(p.moved, `a press of ${p.way} from ${p.from} shows ${p.way} messages or reaches the ${end}`).toBe(true);
+    // A daemon that gives cursors reads older pages only below a cursor it gave: a run whose old end
+    // came live and went past the bounds has none, and is reached down from the head, a read a page.
+    const walking = !room.numbered && p.way === "older" && p.walked;
+    const most = walking ? Math.max(PRESS_READS, 2 + Math.ceil(p.depth / PAGE_SIZE)) : PRESS_READS;
+    expect(p.reads, `reads of a press of ${p.way} from ${p.from}`).toBeLessThanOrEqual(most);
   }
   expect(truth.filter((m) => !reached.has(m.id)).map((m) => m.id)).toEqual([]);
   // Each way on its own passes by nothing: back from where the reader was to
@@ -900,22 +958,6 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
     oldest: truth[0]?.id,
   });
   expect(walk.atNewest, "paging forward ends").toEqual({ hasNewer: false });
-  expect(walk.back, "presses of older to reach the first message").toBeLessThanOrEqual(walk.presses);
-  expect(walk.forward, "presses of newer to reach the newest").toBeLessThanOrEqual(walk.presses);
-  // Each press of newer shows newer messages at a few reads, whatever the distance to the
-  // newest; only a stretch no read brought is walked down to from the head, a catch-up's
-  // pages (and a head read) a press.
-  // A daemon that numbers its pages from the newest: what came in a gap moved every
-  // place read before it by an unknown count, re-found at a catch-up's pages a press.
-  const drift = room.numbered && walk.gaps ? Math.ceil(truth.length / (CATCH_UP_PAGES * PAGE_SIZE)) : 0;
-  // A stretch walked down from the place above it takes a read a page, a catch-up's pages a press.
-  const down = walk.walkedDown.reduce((n, g) => n + Math.floor(Math.ceil((g + 1) / PAGE_SIZE) / CATCH_UP_PAGES), 0);
-  const walking = (walk.unread ? Math.ceil(walk.unread / (CATCH_UP_PAGES * PAGE_SIZE)) + 1 : 0) + drift + down;
-  expect(walk.stuck, "presses of newer that showed nothing new").toBeLessThanOrEqual(walking);
-  expect(walk.mostReads, "reads one press of newer made").toBeLessThanOrEqual(CATCH_UP_PAGES + 1);
-  expect(walk.forwardReads, "reads while paging forward").toBeLessThanOrEqual(
-    3 * walk.forward + (CATCH_UP_PAGES + 1) * walking,
-  );
   expect(walk.asksLeft, "reads the model still waits for").toBe(0);
 }
 

@@ -1566,6 +1566,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true, transit: false },
   ],
   [
+    // The user's send while the stream is down, its event and its delete lost; the composer's copy comes after
+    // the head read for the gap was asked, which answers without it: the copy must not stay at the newest.
+    "a deleted own send whose event and delete an outage lost leaves the window once a head read since answers",
+    20,
+    [
+      ...OPENED,
+      { t: "down" },
+      { t: "own", echoFirst: false, pageSkewMs: 0, later: true },
+      { t: "delete", at: 0, near: true },
+      { t: "up" },
+      wait(),
+      answer(),
+      wait(),
+      { t: "sent" },
+      wait(),
+      answer(),
+      wait(300),
+    ],
+  ],
+  [
     // A reader 21 pages back in a room by number; the daemon restarts, its last head pushed again; a flood;
     // pressing older, the reader's run and the run at the head join by a catch-up page between them.
     "two runs joined by a page between them keep the lower one's cut",
@@ -1620,6 +1640,57 @@ describe("what the user can reach of a room", () => {
   it.each(FOUND)("%s", async (_name, seeded, steps, opts) => {
     reachesTruth(await history(seeded, steps, opts));
   });
+
+  // Each press of older by number shows older messages, or reaches the first: the walk after a history asks it.
+  const floods = (n: number): Step[] =>
+    Array.from({ length: n }, (): Step[] => [{ t: "flood", n: 100 }, wait(60)]).flat();
+  const bursts = (n: number): Step[] =>
+    Array.from({ length: n }, (): Step[] => [
+      { t: "send", n: 5, sender: 1, lateMs: 0 },
+      { t: "send", n: 5, sender: 2, lateMs: 0 },
+      wait(20),
+    ]).flat();
+  it.each([
+    // The guess counted only the messages newer than the newest held: those stamped behind it were not.
+    ["a flood at the head, a third of it stamped 8 ms behind the newest", 150, [...OPENED, ...floods(10)]],
+    // The run's oldest lay just at a page's end: the page below, right, was refused as too deep.
+    ["400 in bursts at the head, none late", 150, [...OPENED, ...bursts(40)]],
+    [
+      "the room's oldest deleted, a head pushed again, another room visited and 300 more",
+      900,
+      [...OPENED, { t: "delete", at: 0, near: false }, { t: "stale", back: 0 }, { t: "visit", n: 1 }, ...floods(3)],
+    ],
+  ] as [string, number, Step[]][])("moves each press of older by number after %s", async (_name, seeded, steps) => {
+    reachesTruth(await history(seeded, steps, { numbered: true }));
+  });
+
+  // The reader at the head of a room of 150 when a flood of 1,000 comes; a press of older while most of it is
+  // still on its way: the window, following the head, slides past where the press began as the rest comes.
+  it.each([
+    ["by cursor", {}],
+    ["by number", { numbered: true }],
+  ] as [string, Options][])(
+    "shows older messages at a press %s made while a flood slides the window",
+    async (_, opts) => {
+      const steps: Step[] = [
+        ...OPENED,
+        { t: "flood", n: 1000 },
+        { t: "arrive", part: 0.2 },
+        wait(),
+        { t: "check" },
+        { t: "older" },
+        wait(),
+        { t: "arrive", part: 0.999 },
+        wait(),
+        ...Array.from({ length: 4 }, (): Step[] => [answer(), wait(300)]).flat(),
+        { t: "check" },
+      ];
+      const r = await history(150, steps, { ...opts, transit: true });
+      const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
+      expect(at(r.checks[1]), "the window's first after the press").toBeLessThan(at(r.checks[0]));
+      reachesTruth(r);
+    },
+  );
 
   // A press whose page by number brings less than a page reads on from where the model then says.
   it.each([

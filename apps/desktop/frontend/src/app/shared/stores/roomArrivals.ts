@@ -9,25 +9,10 @@
 
 import type { RoomMessage } from "../../../bindings";
 import type { RoomArrivals } from "./cacheState";
-import { WINDOW_LIMIT, type RoomModel } from "./roomModel";
+import { holdsMessage, WINDOW_LIMIT, type RoomModel } from "./roomModel";
 
 // As many as a window shows: however many come between two renders, each is told.
 export const ARRIVALS_KEPT = WINDOW_LIMIT;
-
-// Whether the model holds a copy of a message (in a run, below one, waiting
-// for a head read, or left out for the reads on their way), asked of many
-// messages at the cost of one walk.
-function heldBy(model: RoomModel): (id: string) => boolean {
-  const ids = new Set<string>();
-  const add = (copies: readonly { m: RoomMessage }[] | undefined) => copies?.forEach((c) => ids.add(c.m.id));
-  for (const run of model.runs) {
-    add(run.copies);
-    add(run.below);
-  }
-  add(model.waiting);
-  add(model.leftOut?.copies);
-  return (id) => ids.has(id);
-}
 
 // The live messages of one batch that are news in a room whose model was
 // `before` the batch (none where the room is not being read), each once.
@@ -38,12 +23,11 @@ export function arrivalsIn(
   self: string,
 ): RoomMessage[] {
   if (!before) return [];
-  const held = heldBy(before);
   const seen = new Set<string>();
   return messages.filter((m) => {
     if (!m || typeof m.id !== "string" || seen.has(m.id)) return false;
     seen.add(m.id);
-    return !(self && m.sender_id === self) && !(m.id in before.deleted) && !held(m.id);
+    return !(self && m.sender_id === self) && !(m.id in before.deleted) && !holdsMessage(before, m.id);
   });
 }
 

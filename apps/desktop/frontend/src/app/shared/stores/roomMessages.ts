@@ -16,9 +16,7 @@ import {
   nextOlder,
   overBound,
   PAGE_SIZE,
-  pageBelow,
   type PageRead,
-  pageWaits,
   paging,
   placeGiven,
   readAgain,
@@ -145,6 +143,7 @@ export function roomInputsPatch(
   const out: Partial<CacheState> = {};
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
   const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
+  const heardOf: Record<string, number> = {};
   for (const c of chats) {
     let next = models()[c];
     let used = false;
@@ -152,7 +151,9 @@ export function roomInputsPatch(
       if (!next && !uses(input)) continue;
       const before = next;
       const model = next ?? freshModel(s, c);
-      const given = input.kind === "page" ? { ...input, heard: sequenceHeard(s, pageInstance(model, input)) } : input;
+      // What the stream has brought of the account's changes: the inputs of one batch bring none.
+      const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
+      const given = input.kind === "page" ? { ...input, heard: heard(pageInstance(model, input)) } : input;
       next = stepRoom(model, given);
       stepped?.(before, next, input);
       used ||= uses(input);
@@ -368,7 +369,8 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const model = roomModelOf(open.chat);
     const plan = readAgain(model);
     const again = readingAgain.get(ofNow(key));
-    const place = plan && `${model!.epoch}|${plan.kind === "page" ? plan.from : "head"}`;
+    // A page by number the model now guesses elsewhere is a new place.
+    const place = plan && `${model!.epoch}|${plan.kind === "page" ? `${plan.from}|${plan.page ?? ""}` : "head"}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
     if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
@@ -379,20 +381,19 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
   }
 }
 
-// The place a read gave below its oldest message (none from another account
-// instance than the room's: it names no place of it; none by number where nothing lies below).
+// The cursor a read gave below its oldest message (none from another account
+// instance than the room's: it names no place of it).
 function linkGiven(chat: string, read: PageRead): Link | null {
   const oldest = [...(read.page.messages ?? [])].sort(byTime)[0];
   const instance = roomInstance(chat);
   const other = read.page.account_instance && instance && read.page.account_instance !== instance;
-  if (!oldest || other || (!read.page.next_cursor && !read.page.has_more)) return null;
-  const before = placeGiven(read, oldest);
-  return before && { id: oldest.id, at: oldest.inserted_at, before };
+  const before = placeGiven(read);
+  return oldest && !other && before ? { id: oldest.id, at: oldest.inserted_at, before } : null;
 }
 
 // What the reader had on screen across a gap, read again from the place
-// above it down past its oldest (by cursor, or by number), and taken as one
-// read: what it lacks there was deleted in the gap. At most REREAD_PAGES
+// above it down past its oldest (by cursor; by number, from around its
+// newest), and taken as one read: what it lacks there was deleted in the gap. At most REREAD_PAGES
 // pages (the messages that came in the gap lie between); past them it stays
 // as it was. With no place known above it, the head is read first: it gives one.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
@@ -426,8 +427,8 @@ async function readShownAgain(
     // The place each page gave stays, for reading forward later through what came in the gap.
     const links: Link[] = [];
     let cursor = plan.cursor;
-    // A daemon that gives no cursor is read by number (the model joins what
-    // goes on from the place: a change meanwhile may have moved the pages).
+    // A daemon that gives no cursor is read by number (the model joins the
+    // pages that go on from each other: a change meanwhile may have moved them).
     let number = plan.page ?? 0;
     for (let i = 0; i < REREAD_PAGES && (cursor || number); i++) {
       const start = loadGeneration();
@@ -441,7 +442,7 @@ async function readShownAgain(
       number = more && number ? number + 1 : 0;
     }
     if (!pages.length) return;
-    if (links.length) await deliver(chat, { kind: "links", links, ask: id });
+    if (links.length) await deliver(chat, { kind: "links", links });
     await deliver(chat, {
       kind: "page",
       ...pages[0],
@@ -449,6 +450,7 @@ async function readShownAgain(
       ask: id,
       from: plan.from,
       above: plan.above ?? null,
+      around: plan.around,
       catchUp: true,
     });
     asked.pop();
@@ -545,39 +547,16 @@ async function readPage(
 ) {
   const page = await read(chat, () => api.roomMessages(profile, chat, query(next.cursor, next.page)));
   if (!page) return;
-  const input: PageInput = {
+  await deliver(chat, {
     kind: "page",
     page: page.answer,
     number: next.cursor ? undefined : next.page,
     ask: page.id,
     from: next.from,
     above: next.above ?? null,
+    around: next.around,
     catchUp,
     keep,
-  };
-  await changesIn(chat, input);
-  await deliver(chat, input);
-}
-
-// A page by number that reflects changes the stream has not brought yet
-// waits for them, CHANGES_WAIT_MS at most: only once the model has taken them
-// can it tell the page goes on from where it was asked.
-const CHANGES_WAIT_MS = 2000;
-function changesIn(chat: string, input: PageInput): Promise<void> {
-  const waits = () => {
-    const model = roomModelOf(chat);
-    return !!model && pageWaits(model, input, sequenceHeard(wholeCache.get(), pageInstance(model, input)));
-  };
-  if (!waits()) return Promise.resolve();
-  return new Promise((resolve) => {
-    let stop = () => {};
-    const timer = setTimeout(() => done(), CHANGES_WAIT_MS);
-    const done = () => {
-      stop();
-      clearTimeout(timer);
-      resolve();
-    };
-    stop = wholeCache.subscribe(() => !waits() && done());
   });
 }
 
@@ -589,24 +568,22 @@ export function loadMoreRoomMessages(chat: string, profile: string, keep?: strin
   return inTurn(chat, () => readOlder(chat, profile, nextOlder(roomModelOf(chat)), keep));
 }
 
-// A press moves a page. A page by number may bring less: one the model could
-// not join where it was asked moves the place it reads from (deeper, or to
-// its depth alone), and one that joined lay partly above the run (a delete
-// above moved it). Read on from where the model now says, a few reads at most.
-const READS_A_PRESS = 3;
+// A press of older shows older messages or reaches the room's first: read on
+// as the model says next until the window shows a page older than it did, or
+// the first, at most PRESS_READS reads (a walk down from the head reads as far as it goes).
+export const PRESS_READS = 12;
 async function readOlder(chat: string, profile: string, next: NextRead, keep?: string | null): Promise<void> {
-  if (next.kind === "held") await deliver(chat, { kind: "older", keep });
-  else if (next.kind === "walk") await walkBack(chat, profile, next.from);
-  let gained = 0;
-  for (let reads = 0; next.kind === "page" && reads < READS_A_PRESS; reads++) {
-    const asked: Extract<NextRead, { kind: "page" }> = next;
-    await readPage(chat, profile, asked, false, keep);
-    const again = nextOlder(roomModelOf(chat));
-    if (again.kind !== "page" || !again.page) break;
-    const run = shownRun(roomModelOf(chat)!);
-    gained += Math.max(0, run?.copies.findIndex((c) => c.m.id === asked.from) ?? -1);
-    const moved = again.from === asked.from && again.page !== asked.page;
-    next = moved || (again.from !== asked.from && gained < PAGE_SIZE) ? again : { kind: "none" };
+  const was = windowOf(roomModelOf(chat))[0];
+  const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
+  const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
+  for (let reads = 0; reads < PRESS_READS; reads++) {
+    // A move within what is held may only bring back what new messages slid the window past: read on then.
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+    else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+    else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
+    else return;
+    if (moved()) return;
+    next = nextOlder(roomModelOf(chat));
   }
 }
 
@@ -637,68 +614,44 @@ export function loadOlderRoomMessagesToward(chat: string, profile: string, place
   });
 }
 
+// Down from the head by cursor to the shown run, whose boundary below went
+// (with copies the bounds let go): however far the head has moved on, since
+// a walk cut short would start over from the head at the next press and
+// never get further. The places it passes stay, for reading forward later
+// without walking again. A page that reaches no further back ends it; a head
+// that gives no cursor (a daemon that numbers its pages) leaves the rest to
+// a read by number.
 async function walkBack(chat: string, profile: string, from: string): Promise<void> {
-  const oldest = () => roomModelOf(chat)?.runs[roomModelOf(chat)!.view.run]?.copies[0]?.m;
-  const target = oldest();
+  const target = shownRun(roomModelOf(chat) ?? emptyRoom())?.copies[0]?.m;
   if (!target || target.id !== from) return;
-  // The walk's own ask stays open while it runs: the numbered places it
-  // passes hold only if no gap came since it began.
-  const walkAsk = `read-${++asks}`;
-  void deliver(chat, { kind: "ask", id: walkAsk });
-  try {
-    const headRead = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
-    if (!headRead) return;
-    const { id: headAsk, answer: head } = headRead;
-    let cursor = head.next_cursor;
-    let more = head.has_more;
-    // The head is the whole room: it reaches the first message itself.
-    if (!more) {
-      await deliver(chat, {
-        kind: "page",
-        page: head as unknown as RoomMessagePage,
-        ask: headAsk,
-        from,
-        catchUp: false,
-      });
+  const headRead = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+  if (!headRead) return;
+  const { id: headAsk, answer: head } = headRead;
+  // The head is the whole room: it reaches the first message itself.
+  if (!head.has_more) {
+    await deliver(chat, { kind: "page", page: head as unknown as RoomMessagePage, ask: headAsk, from, catchUp: false });
+    return;
+  }
+  await deliver(chat, { kind: "head", snapshot: head, ask: headAsk });
+  const links: Link[] = [];
+  let cursor = head.next_cursor;
+  let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
+  while (cursor && reached) {
+    const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor!)));
+    if (!pageRead) return;
+    const { id, answer: page } = pageRead;
+    // It must hold something below the run: a page that only ends at its oldest message joins nothing.
+    if (page.messages.some((m) => byTime(m, target) < 0) || !page.has_more) {
+      if (links.length) await deliver(chat, { kind: "links", links });
+      await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
       return;
     }
-    // The head joins the room as any head read does. So its messages are held,
-    // and their events still on their way count as nothing new, which would
-    // move the numbered places below it on too far.
-    await deliver(chat, { kind: "head", snapshot: head, ask: headAsk });
-    // The places the walk passes stay, for reading forward later without walking again.
-    const links: Link[] = [];
-    // To the run, however far the head has moved on since it lost its boundary: a
-    // walk cut short would start over from the head at the next press, and never
-    // get further. A daemon that gives no cursor is walked by page number,
-    // counted from the newest. A page that reaches no further back ends it.
-    let number = pageBelow(head.messages?.length ?? 0);
-    let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
-    while (more && reached) {
-      const asked = cursor ? "" : number;
-      const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor ?? "", number)));
-      if (!pageRead) return;
-      const { id, answer: page } = pageRead;
-      const walked: PageRead = { page, number: asked || undefined };
-      // It must hold something below the run: a page that only ends at its oldest message joins nothing.
-      const reaches = page.messages.some((m) => byTime(m, target) < 0);
-      if (reaches || !page.has_more) {
-        if (links.length) await deliver(chat, { kind: "links", links, ask: walkAsk });
-        // By number, the place the page before gave (its oldest, the run's) proves it goes on.
-        await deliver(chat, { kind: "page", ...walked, ask: id, from, catchUp: false });
-        return;
-      }
-      const given = linkGiven(chat, walked);
-      if (given) links.push(given);
-      void deliver(chat, { kind: "failed", id });
-      const lowest = [...page.messages].sort(byTime)[0];
-      reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
-      cursor = page.next_cursor;
-      more = page.has_more;
-      number++;
-    }
-  } finally {
-    await deliver(chat, { kind: "failed", id: walkAsk });
+    const given = linkGiven(chat, { page });
+    if (given) links.push(given);
+    void deliver(chat, { kind: "failed", id });
+    const lowest = [...page.messages].sort(byTime)[0];
+    reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
+    cursor = page.next_cursor;
   }
 }
 
@@ -710,10 +663,12 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
 // between is skipped, and a walk that has not met it goes on at the next call.
 export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
   return inTurn(chat, async () => {
+    // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
+    const shown = windowOf(roomModelOf(chat)).at(-1)?.id ?? null;
     for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
       const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES);
       if (next.kind === "held") {
-        await deliver(chat, { kind: "newer" });
+        await deliver(chat, { kind: "newer", shown });
         break;
       }
       if (next.kind !== "head" && next.kind !== "page") break;
@@ -730,7 +685,13 @@ export function loadNewerRoomMessages(chat: string, profile: string): Promise<vo
   });
 }
 
-// A message the user just sent: the daemon's copy of it replaces this one when it comes.
+// A message the user just sent: shown at the newest until the daemon's copy
+// of it or its delete comes. Its event lost (an outage), a head read asked
+// since settles it: one is read when neither has come SENT_GRACE_MS after.
+const SENT_GRACE_MS = 1000;
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
   void deliver(chat, { kind: "send", message });
+  setTimeout(() => {
+    if (roomModelOf(chat)?.sent.some((s) => s.m === message)) readOpenRoomsAgain(chat);
+  }, SENT_GRACE_MS);
 }

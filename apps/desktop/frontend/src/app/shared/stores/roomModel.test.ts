@@ -376,37 +376,43 @@ describe("on two channels", () => {
     expect(sent.arrivals - base.arrivals).toBe(1);
   });
 
-  it("keeps numbered places a walk gave only while no gap came since it began, counted from when they came", () => {
-    const snapshot = { ...headOf(1000, 1100), next_cursor: null };
-    const base = play([...read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })), live(1100)]);
-    const place = (i: number, cursor: string | null) => ({
-      id: msg(i).id,
-      at: msg(i).inserted_at,
-      before: cursor ? { cursor, hasMore: true } : { cursor: null, hasMore: true, depth: 700, seq: 0 },
+  it("reads by number past a place learnt before a gap only where a page shares its edge, then where it measures it", () => {
+    // A reader twelve pages back in a room by number; a gap, in which the head took a hundred more.
+    const numbered = (from: number, to: number, n: number, total: number, seq = 0) => ({
+      ...pageOf(from, to, seq),
+      next_cursor: null,
+      page: n,
+      total_pages: total,
     });
-    const links = { kind: "links", links: [place(300, null), place(400, "below-400")], ask: "w" } as RoomInput;
-    const kept = play([{ kind: "ask", id: "w" }, live(1101), links], base);
-    expect(kept.ladder.find((l) => l.id === "m00300")?.before).toEqual({
-      cursor: null,
-      hasMore: true,
-      depth: 700,
-      seq: 0,
-      arrivals: kept.arrivals,
-    });
-    // The event of a message the head held, come late, moves no place on; a new one does.
-    expect(play([live(1050)], kept).arrivals).toBe(kept.arrivals);
-    expect(play([live(1102)], kept).arrivals).toBe(kept.arrivals + 1);
-    const afterGap = play([{ kind: "ask", id: "w" }, { kind: "gap" }, links], base);
-    expect(afterGap.ladder.map((l) => l.id)).toEqual(["m00400"]);
-    // Nor after a change was taken since its page was read: a delete above it would have moved it.
-    const gone = {
-      kind: "mutation",
-      instance: "acct",
-      sequence: 1,
-      mutation: { kind: "delete", message_id: "m01050" },
-    };
-    const afterChange = play([{ kind: "ask", id: "w" }, gone as RoomInput, links], base);
-    expect(afterChange.ladder.map((l) => l.id)).toEqual(["m00400", "m01000"]);
+    const asked = (page: unknown, number: number, from: string) =>
+      read((id) => ({ kind: "page", ask: id, page: page as never, number, from, catchUp: false }));
+    let model = play(
+      read((id) => ({ kind: "head", ask: id, snapshot: { ...headOf(2000, 2100), next_cursor: null } as never })),
+    );
+    for (let n = 2; n <= 14; n++)
+      model = play(asked(numbered(2100 - n * 100, 2200 - n * 100, n, 21), n, msg(2200 - n * 100).id), model);
+    model = play(
+      [
+        { kind: "gap" },
+        ...read((id) => ({
+          kind: "head",
+          ask: id,
+          snapshot: { ...headOf(2100, 2200, 1), next_cursor: null } as never,
+        })),
+      ],
+      model,
+    );
+    expect(span(model)[0]).toBe("m00700");
+    // Any change since may have been a delete above it: the page just below is no proof, the one holding it is.
+    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m00700", page: 14 });
+    // That page lies a page higher now (the head moved on): where a message it shares lies measures the place.
+    model = play(asked(numbered(800, 900, 14, 22, 1), 14, "m00700"), model);
+    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m00700", page: 15 });
+    model = play(asked(numbered(700, 800, 15, 22, 1), 15, "m00700"), model);
+    // Its oldest is the run's: the place is proven exact, and the page just below goes on from it.
+    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m00700", page: 16 });
+    model = play(asked(numbered(600, 700, 16, 22, 1), 16, "m00700"), model);
+    expect(span(model)[0]).toBe("m00600");
   });
 });
 
@@ -555,21 +561,24 @@ describe("histories that lost messages for good", () => {
     expect(model.runs[0].after?.id).toBe(between.id);
   });
 
-  it("takes new messages into the run at the head whose daemon copies were all deleted, above where they lay", () => {
-    // The send stamped a day ahead by the page's clock; then every message of the head deleted: the run holds
-    // the composer's copy alone, and what comes live above the last deleted is the run's, a repeat below it not.
+  it("shows the composer's copy alone once every message of the head is deleted, and the room once a head is read", () => {
+    // The send stamped a day ahead by the page's clock; then every message of the head deleted: nothing held
+    // places what comes next, which waits for a head read.
     const own = { ...msg(86_600), id: "own-send", content: "mine" };
     const deletes = range(100, 200).map((m, i) => change(i + 1, { kind: "delete", chat_id: "c", message_id: m.id }));
     let model = play([...head(100, 200), { kind: "send", message: own }, ...deletes]);
-    expect(ids(model)).toEqual([own.id]);
+    expect([ids(model), model.awaiting]).toEqual([[own.id], true]);
     model = play([...Array.from({ length: 10 }, (_, k) => live(200 + k)), live(50)], model);
-    expect(ids(model)).toEqual([...range(200, 210).map((m) => m.id), own.id]);
-    // The daemon's copy of the send, then the page below the run: one run, the room as it stands.
-    const daemonCopy: RoomInput = { kind: "message", message: { ...msg(210), id: own.id, content: "mine" } };
-    model = play([daemonCopy, ...page(0, 100, 200, false, 100)], model);
-    expect(model.runs.map((r) => [r.copies[0].m.id, r.copies.at(-1)!.m.id, r.copies.length])).toEqual([
-      ["m00000", own.id, 111],
-    ]);
+    expect(ids(model)).toEqual([own.id]);
+    // The head holds the daemon's copy of the send: it stands in for the composer's.
+    const daemonCopy = { ...msg(210), id: own.id, content: "mine" };
+    const snapshot = { ...headOf(10, 210, 100), messages: [...range(10, 100), ...range(200, 210), daemonCopy] };
+    model = play(
+      read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never })),
+      model,
+    );
+    expect(ids(model)).toEqual([...range(10, 100), ...range(200, 210), daemonCopy].map((m) => m.id));
+    expect(model.sent).toEqual([]);
   });
 
   // Its oldest fifty deleted, the run at the head still begins where they lay: the read below it is asked from
@@ -785,27 +794,31 @@ describe("histories that lost messages for good", () => {
     expect(span(model)[0]).toBe(oldest);
   });
 
-  it("reads by depth alone where a number grown by arrivals gone reads an empty page past the end", () => {
-    // The head was read after 100 messages came and went; their events come after it.
+  it("reads on by number past a guess that arrivals gone grew, to the room's first", () => {
+    // The head was read after 100 messages came and went; their events come after it. The room holds m00000..m00100.
     let model = play(
       read((id) => ({ kind: "head", ask: id, snapshot: { ...headOf(1, 101, 100), next_cursor: null } as never })),
     );
     for (let i = 101; i < 201; i++) model = play([live(i)], model);
     for (let i = 101; i < 201; i++)
       model = play([change(i - 100, { kind: "delete", chat_id: "c", message_id: msg(i).id })], model);
-    const guess = nextOlder(model);
-    expect(guess).toMatchObject({ kind: "page", from: "m00001", page: 3 });
-    const past = { ...numberedPage(0, 0, 3, 2), has_more: false, last_included_mutation_sequence: 100 };
-    const asked = (page: unknown, number: number) =>
-      read((id) => ({ kind: "page", ask: id, page: page as never, number, from: "m00001", catchUp: false }));
-    model = play(asked(past, 3), model);
-    expect(model.runs[0].before?.hasMore).not.toBe(false);
-    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m00001", page: 2 });
-    model = play(
-      asked({ ...numberedPage(0, 1, 2, 2), has_more: false, last_included_mutation_sequence: 100 }, 2),
-      model,
-    );
-    expect(span(model)[0]).toBe("m00000");
+    const room = range(0, 101);
+    const daemon = (n: number) => {
+      const to = Math.max(0, room.length - (n - 1) * 100);
+      const from = Math.max(0, to - 100);
+      const p = { ...numberedPage(0, 0, n, 2), messages: room.slice(from, to), has_more: from > 0 };
+      return { ...p, last_included_mutation_sequence: 100 };
+    };
+    let reads = 0;
+    for (let next = nextOlder(model); next.kind === "page" && reads < 12; next = nextOlder(model), reads++) {
+      const { page: n, from } = next;
+      model = play(
+        read((id) => ({ kind: "page", ask: id, page: daemon(n!) as never, number: n, from, catchUp: false })),
+        model,
+      );
+    }
+    expect([span(model)[0], paging(model).hasOlder]).toEqual(["m00000", false]);
+    expect(reads).toBeLessThanOrEqual(2);
   });
 
   it("joins of a read by number only the pages that go on from each other", () => {
@@ -886,8 +899,8 @@ describe("histories that lost messages for good", () => {
     };
     const answer = (next: ReturnType<typeof nextNewer>, catchUp: boolean) =>
       read((id) => {
-        const { page: n, from, above } = next as { page: number; from: string; above?: RoomMessage };
-        return { kind: "page", ask: id, page: daemonPage(n) as never, number: n, from, above, catchUp };
+        const { page: n, from, above, around } = next as Extract<ReturnType<typeof nextNewer>, { kind: "page" }>;
+        return { kind: "page", ask: id, page: daemonPage(n!) as never, number: n, from, above, around, catchUp };
       });
     // The reader goes back 30 pages from the head: what is held above them goes, their places stay.
     let model = play(read((id) => ({ kind: "head", ask: id, snapshot: numberedHead(4300, 4400) as never })));
@@ -895,13 +908,12 @@ describe("histories that lost messages for good", () => {
     // 400 messages the model never held (the oldest) go: every place may lie above them, or below.
     for (; gone < 400; gone++)
       model = play([change(gone + 1, { kind: "delete", chat_id: "c", message_id: msg(gone).id })], model);
-    // The presses that read (past what is held above the window), and their reads.
-    let reads = 0;
-    let presses = 0;
+    // The reads of each press that read (past what is held above the window).
+    const reads: number[] = [];
     for (let i = 0; paging(model).hasNewer && i < 60; i++) {
       let next = nextNewer(model);
-      if (next.kind !== "held") presses++;
-      for (let k = 0; (next.kind === "page" || next.kind === "head") && k < 20; k++, reads++) {
+      if (next.kind !== "held") reads.push(0);
+      for (let k = 0; (next.kind === "page" || next.kind === "head") && k < 20; k++, reads[reads.length - 1]++) {
         const snapshot = { ...numberedHead(4300, 4400), last_included_mutation_sequence: gone };
         const head = read((id) => ({ kind: "head", ask: id, snapshot: snapshot as never }));
         model = play(next.kind === "head" ? head : answer(next, true), model);
@@ -910,8 +922,113 @@ describe("histories that lost messages for good", () => {
       model = play([{ kind: "newer" }], model);
     }
     expect(span(model)).toEqual(["m03400", "m04399", 1000]);
-    // Each of the first reads shows the places the next presses read from as deep as they lie.
-    expect(reads).toBeLessThanOrEqual(2 * presses);
+    // The first press finds where the window lies; each after it reads the page above and the one that joins it.
+    expect(Math.max(...reads)).toBeLessThanOrEqual(CATCH_UP_PAGES);
+    expect(Math.max(...reads.slice(1))).toBeLessThanOrEqual(2);
+  });
+});
+
+describe("the composer's copies, messages sent again, and the window's moves", () => {
+  // A room whose every message fits one head, the reader at its first. A gap; the user sends with the page's
+  // clock 6.6 h behind the daemon's; the head closing the gap is read; a page joins the reader's part to it.
+  it("keeps the composer's copy out of every run, whatever its time, so a run that reaches the first has nothing below", () => {
+    const back = Array.from({ length: 11 }, (_, i) => page(1000 - i * 100, 1100 - i * 100, 1100 - i * 100)).flat();
+    let model = play([...head(1100, 1200), ...back]);
+    const own = { ...msg(-23760), id: "own", content: "mine" };
+    model = play(
+      [{ kind: "gap" }, { kind: "send", message: own }, ...head(1100, 1200), ...page(950, 1100, 1100, true)],
+      model,
+    );
+    expect(model.runs.map((r) => [r.copies[0].m.id, r.below.length, r.before?.hasMore])).toEqual([
+      ["m00000", 0, false],
+    ]);
+  });
+
+  // An empty room; the user's send, its event and its delete lost in an outage, the head read since shows the room
+  // empty; the next send, the daemon's copy at another time than the composer's.
+  it("keeps a room's known end through a send whose daemon copy replaces the composer's", () => {
+    const empty = { ...headOf(0, 0), has_more: false, next_cursor: null };
+    const emptyHead = (seq: number) =>
+      read((id) => ({ kind: "head", ask: id, snapshot: { ...empty, last_included_mutation_sequence: seq } as never }));
+    const [own1, own2] = [
+      { ...msg(10), id: "own-1" },
+      { ...msg(20), id: "own-2" },
+    ];
+    let model = play([...emptyHead(0), { kind: "send", message: own1 }, { kind: "gap" }, ...emptyHead(1)]);
+    expect(ids(model)).toEqual([]);
+    model = play(
+      [
+        { kind: "send", message: own2 },
+        { kind: "message", message: { ...own2, inserted_at: at(21) } },
+      ],
+      model,
+    );
+    expect([ids(model), paging(model).hasOlder]).toEqual([[own2.id], false]);
+  });
+
+  // A message the window holds comes again: its metadata updated, or a repeat of an older copy, or with no update
+  // time beside a read's copy of a higher sequence.
+  it.each([
+    ["with a later update time", { updated_at: at(50), content: "edited" }, [], "edited"],
+    ["with an earlier update time", { updated_at: at(1), content: "old" }, [], "5"],
+    ["with the same update time", { content: "again" }, [], "5"],
+    [
+      "with no update time, after a read's copy of a higher sequence",
+      { updated_at: "", content: "again" },
+      head(0, 10, 3),
+      "5",
+    ],
+  ] as [string, Partial<RoomMessage>, RoomInput[], string][])(
+    "takes a message sent again %s as it says",
+    (_name, change, between, content) => {
+      const model = play([...head(0, 10), ...between, { kind: "message", message: { ...msg(5), ...change } }]);
+      expect(windowOf(model).find((m) => m.id === "m00005")?.content).toBe(content);
+    },
+  );
+
+  // A reader back in a room of 3,000 read by cursor, paged forward to the run's end m01000..m01999 (cut above the
+  // window, m02000 named just above it); the head read again and 700 more come to it; the window's first 940
+  // deleted: it holds 60. A press of newer reads down from the places above until a page is held beyond the window.
+  it("moves a window that held less than a page no further than the message after what it showed", () => {
+    let model = play(head(2900, 3000));
+    for (let i = 0; i < 29; i++) model = play(page(2800 - i * 100, 2900 - i * 100, 2900 - i * 100), model);
+    model = play(
+      Array.from({ length: 19 }, (): RoomInput => ({ kind: "newer" })),
+      model,
+    );
+    model = play(
+      [...head(2500, 2600), ...range(2600, 3300).map((m): RoomInput => ({ kind: "message", message: m }))],
+      model,
+    );
+    model = range(1000, 1940)
+      .map((m, i): RoomInput => {
+        const mutation = { kind: "delete", chat_id: "c", message_id: m.id };
+        return { kind: "mutation", instance: "acct", sequence: i + 1, mutation };
+      })
+      .reduce(stepRoom, model);
+    const shown = ids(model);
+    expect([shown.length, shown[0]]).toEqual([60, "m01940"]);
+    // As "Load newer messages" reads: pages from the ladder until a page is held beyond the window, then the move.
+    for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
+      const next = nextNewer(model, reads < CATCH_UP_PAGES);
+      if (next.kind === "held") {
+        model = play([{ kind: "newer", shown: shown.at(-1) }], model);
+        break;
+      }
+      if (next.kind !== "page") break;
+      const below = Number(next.cursor.slice("below-".length));
+      const id = `r${++asks}`;
+      const answer = {
+        kind: "page",
+        ask: id,
+        page: pageOf(below - 100, below, 940),
+        from: next.from,
+        above: next.above,
+        catchUp: true,
+      };
+      model = play([{ kind: "ask", id }, answer as never], model);
+    }
+    expect(ids(model).slice(0, 2)).toEqual(["m02000", "m02001"]);
   });
 });
 

@@ -4,99 +4,28 @@
 // own send, a move of the view), and `stepRoom` folds inputs into the model in
 // the order the page received them. The model is plain data held in the store.
 //
-// What each field means, and what always holds of it (`checkRoom` checks what
-// can be seen in one model; the rest is how each step keeps it):
-//
-// The model
-// - `instance`: the account instance all it holds came from. `sequence` (the
-//   highest mutation sequence taken) and `deleted` (a tombstone per deleted
-//   message: the sequence of its delete) count for it alone; another
-//   instance's data comes only into a model started over (`freshStart`).
-// - `tick`: inputs taken; `epoch`: gaps in the stream so far. Every ask,
-//   `headTick`, `sequenceTick`, `gapTick` and `leftOut`'s ticks lie at or before them.
-// - `awaiting`: nothing says the held copies are current (a gap, the first
-//   read, or a head deleted away with more below): new messages wait in
-//   `waiting`, in order, at most WAITING_LIMIT (past it the gap begins
-//   again), until a head read asked since answers. `waiting` is empty otherwise.
-// - `runs`: the room's stretches held, oldest first, none empty, none
-//   reaching into the next, no message in two; at most RUN_LIMIT; only the
-//   newest may be at the head. `view` shows one of them (-1: none held).
-// - No copy held is at or below its message's tombstone.
-// - `emptyBefore`: with no run held, the room's known end below (a boundary
-//   with nothing more); null whenever a run is held.
-// - `asks`: the reads on their way, with when and in which gap count they
-//   were asked: one asked before the latest gap vouches for nothing.
-// - `headTick`: when the latest head applied was answered; one asked earlier
-//   may have been made before it, and knows less.
-// - `gapSince`: the first gap since `sequence` was taken (never before
-//   `sequenceTick`). A pushed head closes a gap only when it is proven made
-//   after the gap began: a head read asked since, or a sequence no higher
-//   than one taken after the gap (the daemon pushes its retained head to a
-//   new stream, made perhaps before the gap); none while `gapSince` is set.
-// - `ladder`: places to read from, in the room's order, one per message, at
-//   most LADDER_LIMIT. A place names a message and what reads below it: a
-//   cursor, or (a daemon that numbers its pages from the newest) how deep the
-//   message lies: at least `depth` messages at or above it, every delete up
-//   to its `seq` counted, and `arrivals` new ones counted when it was given
-//   (those since likely lie above it too, and move the page to read on). Only
-//   what is proven keeps a depth true: a delete at or above the place lowers
-//   it by one (one the model cannot place, any place it may lie below); a
-//   read that proves the place deeper raises it; a gap drops numbered places.
-//   A delete drops its message's place, and so does a read whose span lacks
-//   it (the delete's event lost in a gap): a run read up to a place of a
-//   message gone would claim a message above it, and the head be read one
-//   press late.
-// - `away`: the room is on no screen. It keeps only what its window needs
-//   when it is shown again: the shown run alone, its window and what lies
-//   below it within KEPT_LIMIT, of the ladder the places within that and the
-//   next above it; the head and the rest are read again.
-// - `leftOut`: when the latest new message came that no run could take (none
-//   at the head: a reader deep in a long run, or a room on no screen). A head
-//   read asked before it may lack it: taken, it leaves the room `awaiting`
-//   a head read asked since. A read asked before such a message, answered
-//   later, lacks it where its time falls (a late stamp puts it among messages
-//   read already): its `copies` are kept, in order, for the reads on their
-//   way asked before them (at most LEFT_OUT_LIMIT), and a read covers its
-//   span with them as with any copy held that came after it was asked. `cut`:
-//   when the latest came of those let go; a read asked before it vouches for
-//   nothing (a head leaves the room `awaiting`). None is held elsewhere too,
-//   but in the core's cached head (shown while nothing is held, never current).
-//
-// A run
-// - `copies`: oldest first; each proven contiguous with its neighbours by one
-//   read, or by live events with no gap since (`epoch`, the gap count its read
-//   was asked in, equal to the model's); a read by number only where it is
-//   proven to go on from its place (`numberedJoin`). A run of an older gap
-//   count (or with `stale`) is not current: a head read since replaces what
-//   it covers, and the rest goes, but for the reader's part below the head,
-//   which stays on screen and is read again from the nearest place above
-//   (`readAgain`; with none known, the head is read for one).
-// - `before`: the boundary below the oldest copy, and only that run's: it goes
-//   with that end (null: not known, walked to from the head).
-// - `atHead`: it ends at the room's newest message; new messages join it.
-//   Only it holds the composer's copies (stamped by the page's clock, they
-//   prove no place but the end of the run at the head where they were sent,
-//   and say nothing of how far the run reaches).
-// - `sequence`: every copy is current to it at least.
-// - `below`: live copies older than the oldest, at most BELOW_LIMIT, for the
-//   page that reaches them; `cut`, the newest of what went from the old end
-//   or from `below`: a read asked before it came cannot vouch for its span up
-//   to there.
-// - `links`: the boundary below each held message a read started at, so
-//   trimming the old end can stop at one.
-// - `after`: the message just above the newest, when a read proved the run
-//   reaches it (or the bounds cut it there); null at the head. A new message
-//   the stream brings between them takes its place.
-// - `stale`: in a run that joined one kept across a gap, the newest copy no
-//   read since vouches for: current above it, read again from there.
-// - `floor`: the run's oldest copy, a daemon copy, held while its `before`
-//   stood, once deletes took it: the boundary was given there, so the run still
-//   begins there, and what comes live above it is the run's (not below it,
-//   where a read from the boundary would not reach). Goes with the boundary.
-//
-// Each copy carries the mutation sequence it is current to, so whichever of
-// an event and a read comes first, the newer copy wins; deletes leave a
-// tombstone for reads asked before them.
+// The rules, one a line: `checkRoom` checks those one model shows after every
+// input; the property histories (src/test/roomHistory.ts) check the rest
+// against the daemon's room they play.
+// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken) and `deleted` (a tombstone per delete, at most TOMBSTONE_LIMIT, none above `sequence`) count for it alone.
+// - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since.
+// - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
+// - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
+// - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
+// - A run's `before` is the boundary below its oldest, and only that run's: a cursor, or how deep its message lies; one with nothing more below has no run and no copies below it.
+// - A numbered place has whole counts: at least `depth` messages lie at or above its message, every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
+// - A run's `below` holds live copies older than its oldest (and than where it begins, `floor`), in order, at most BELOW_LIMIT; its `cut` lies below its oldest too.
+// - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
+// - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
+// - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
+// - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
+// - `emptyBefore` is the room's end below while no run is held, and none while one is.
+// - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
+// - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
+// - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
+// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there, every change the stream has not brought counted as a delete above it.
+// - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import { byTime } from "./messageRun";
@@ -115,6 +44,8 @@ export const WAITING_LIMIT = WINDOW_LIMIT;
 export const TOMBSTONE_LIMIT = WINDOW_LIMIT;
 // New messages no run could take, kept for the reads asked before them.
 export const LEFT_OUT_LIMIT = WINDOW_LIMIT;
+// The composer's copies awaiting the daemon's, the first sent first out.
+export const SENT_LIMIT = PAGE_SIZE;
 // Runs a room holds at once: the shown one, the one at the head, and the
 // nearest others; past it the farthest from the view go (paging reads them again).
 export const RUN_LIMIT = 3;
@@ -126,8 +57,7 @@ export const ROOM_COPY_LIMIT = WINDOW_LIMIT + 2 * KEPT_LIMIT + (RUN_LIMIT - 1) *
 export const LADDER_LIMIT = 2000;
 
 // One copy of a message: the mutation sequence it is current to (0 for a
-// message event, -1 for the composer's own copy, which any daemon copy
-// replaces), and since when it is known to exist (the input count it came
+// message event), and since when it is known to exist (the input count it came
 // live at, or its read answered at; -1 for the core's cached head).
 export interface Copy {
   m: RoomMessage;
@@ -135,15 +65,26 @@ export interface Copy {
   since: number;
 }
 
+// The composer's copy of a message the user sent, and the input count it came at.
+export interface Sent {
+  m: RoomMessage;
+  tick: number;
+}
+
 // How paging back goes on below a run's oldest message. Null: not known (the
 // messages it was given for were dropped), found by walking back from the head.
 // A daemon that gives no cursor numbers its pages instead, from the newest:
-// the place is how deep its message lies (the top comment says what holds).
+// the place is how deep its message lies (the top comment says what holds),
+// and `guess` (moved on by the `arrivals` counted since) where to read first,
+// `hi` at most how deep (both estimates).
 export interface Boundary {
   cursor: string | null;
   hasMore: boolean;
   depth?: number;
   seq?: number;
+  blind?: boolean;
+  guess?: number;
+  hi?: number;
   arrivals?: number;
 }
 
@@ -208,6 +149,8 @@ export interface RoomModel {
   arrivals: number;
   away?: boolean;
   leftOut?: LeftOut;
+  sent: Sent[];
+  byNumber?: boolean;
 }
 
 export interface LeftOut {
@@ -256,15 +199,14 @@ export type RoomInput =
       catchUp: boolean;
       keep?: string | null;
       above?: RoomMessage | null;
+      around?: boolean;
     }
-  // Places to read from that a walk passed (its pages not kept). Numbered
-  // ones (no cursor) only while no gap came since `ask` was asked (what a gap
-  // lost moved them by a count not known), and no change was taken since
-  // their page was read (a delete above would have moved them).
-  | { kind: "links"; links: Link[]; ask?: string }
-  // The view moves a page within what is held; `keep` stays in the window.
+  // Places to read from by cursor that a walk passed (its pages not kept).
+  | { kind: "links"; links: Link[] }
+  // The view moves a page within what is held; `keep` stays in the window, and
+  // the message after `shown` (the window's newest when the press began) comes into it.
   | { kind: "older"; keep?: string | null }
-  | { kind: "newer" };
+  | { kind: "newer"; shown?: string | null };
 
 export const emptyRoom = (instance = ""): RoomModel => ({
   instance,
@@ -284,6 +226,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   gapSince: null,
   ladder: [],
   arrivals: 0,
+  sent: [],
 });
 
 const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
@@ -296,13 +239,17 @@ const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: num
       out.set(m.id, { m, seq, since });
   return [...out.values()].sort(byCopy);
 };
-// Of two copies of one message the newer (a daemon copy over the composer's,
-// else the higher sequence), seen live as late as either.
-const newer = (a: Copy, b: Copy): Copy => {
-  const copy = b.seq > a.seq ? b : a;
-  const since = Math.max(a.since, b.since);
+// Of a copy held and one that came of the same message, the newer: by the
+// metadata update time where both have one (the same time is the same copy,
+// taken again only from a higher sequence), else by the mutation sequence
+// each is current to (the one that came, where equal: a message sent again);
+// known to exist since the later of the two.
+function fresher(held: Copy, came: Copy): Copy {
+  const [a, b] = [held.m.updated_at, came.m.updated_at];
+  const copy = (a && b ? b > a || (b === a && came.seq > held.seq) : came.seq >= held.seq) ? came : held;
+  const since = Math.max(held.since, came.since);
   return copy.since === since ? copy : { ...copy, since };
-};
+}
 
 function sortedInsert(copies: Copy[], c: Copy): Copy[] {
   const out = copies.filter((x) => x.m.id !== c.m.id);
@@ -326,22 +273,44 @@ function windowStart(model: RoomModel): number {
   return Math.min(i, Math.max(0, run.copies.length - 1));
 }
 
-export function windowOf(model: RoomModel | undefined): RoomMessage[] {
-  const run = model && shownRun(model);
-  if (!model || !run) return [];
-  const from = windowStart(model);
-  return run.copies.slice(from, from + WINDOW_LIMIT).map((c) => c.m);
+// Whether the window shows the newest held: the composer's copies follow it there.
+function atNewest(model: RoomModel): boolean {
+  const run = shownRun(model);
+  if (!run) return true;
+  return (
+    run.atHead && model.view.run === model.runs.length - 1 && windowStart(model) + WINDOW_LIMIT >= run.copies.length
+  );
 }
 
-// A message as the model holds it, in the window or beyond it (a live copy
-// kept below a run for the page that reaches it, or one waiting for a head
-// read), the daemon's copy over the composer's; null when none is held.
+// The window: the shown run's part from `top`, and at the newest the composer's copies after it.
+export function windowOf(model: RoomModel | undefined): RoomMessage[] {
+  if (!model) return [];
+  const run = shownRun(model);
+  const sent = model.sent.length && atNewest(model) ? model.sent.map((s) => s.m) : [];
+  if (!run) return sent;
+  const from = windowStart(model);
+  const shown = run.copies.slice(from, from + WINDOW_LIMIT).map((c) => c.m);
+  return sent.length ? [...shown.slice(Math.max(0, shown.length + sent.length - WINDOW_LIMIT)), ...sent] : shown;
+}
+
+// The daemon's copy of a message wherever the model holds it (in a run, below
+// one for the page that reaches it, waiting for a head read, or left out).
+function daemonCopy(model: RoomModel, id: string): Copy | null {
+  let found: Copy | null = null;
+  const lists = [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting, model.leftOut?.copies ?? []];
+  for (const copies of lists) for (const c of copies) if (c.m.id === id) found = found ? fresher(found, c) : c;
+  return found;
+}
+
+// A message as the model holds it, the daemon's copy over the composer's; null when none is held.
 export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage | null {
   if (!model) return null;
-  let found: Copy | null = null;
-  for (const copies of [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting])
-    for (const c of copies) if (c.m.id === id && (!found || c.seq > found.seq)) found = c;
-  return found?.m ?? null;
+  return daemonCopy(model, id)?.m ?? model.sent.find((s) => s.m.id === id)?.m ?? null;
+}
+
+// Whether the model holds the message at all: the daemon's copy anywhere, or the composer's.
+export function holdsMessage(model: RoomModel, id: string): boolean {
+  return !!heldCopy(model, id);
 }
 
 // What the store shows of a room beside its window.
@@ -362,7 +331,7 @@ export function paging(model: RoomModel | undefined) {
 // ladder's place `above`.
 export type NextRead =
   | { kind: "held" }
-  | { kind: "page"; from: string; cursor: string; page?: number; above?: RoomMessage }
+  | { kind: "page"; from: string; cursor: string; page?: number; above?: RoomMessage; around?: boolean }
   | { kind: "walk"; from: string }
   | { kind: "head" }
   | { kind: "none" };
@@ -372,9 +341,10 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   if (!model || !run || !run.copies.length) return { kind: "none" };
   if (windowStart(model) > 0) return { kind: "held" };
   const from = run.copies[0].m.id;
-  if (!run.before) return { kind: "walk", from };
-  const start = readFrom(model, run.before);
-  return start ? { kind: "page", from, ...start } : { kind: "none" };
+  if (run.before?.hasMore === false) return { kind: "none" };
+  if (model.byNumber && !run.before?.cursor)
+    return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run) };
+  return run.before?.cursor ? { kind: "page", from, cursor: run.before.cursor } : { kind: "walk", from };
 }
 
 // The first place of the ladder above a message.
@@ -387,14 +357,15 @@ function linkAbove(model: RoomModel, m: RoomMessage): Link | undefined {
     if (byTime(placeOf(ladder[mid]), m) > 0) hi = mid;
     else lo = mid + 1;
   }
-  for (let i = lo; i < ladder.length; i++) if (readable(ladder[i].before)) return ladder[i];
+  for (let i = lo; i < ladder.length; i++) if (ladder[i].before.hasMore && ladder[i].before.cursor) return ladder[i];
   return undefined;
 }
 
 // The shown run when it is not current (kept on screen across a gap, whole
-// or up to its mark): the place above that to read down from (by cursor, or
-// by number from a daemon that gives none), else the head, which gives one
-// (the place known above it was deleted since); null when it is current.
+// or up to its mark): the place above that to read down from by cursor, else
+// the head, which gives one (the place known above it was deleted since), or
+// (a daemon that gives none) the pages by number from around its newest
+// down; null when it is current.
 export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kind: "page" | "head" }> | null {
   const run = model && shownRun(model);
   if (!model || !run || model.awaiting || !run.copies.length) return null;
@@ -405,15 +376,21 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
       ? (run.after ?? newest)
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
+  if (model.byNumber) {
+    // From around the newest copy at or below the mark.
+    let at = run.copies.length - 1;
+    while (at > 0 && byTime(run.copies[at].m, mark) > 0) at--;
+    return around(model, model.view.run, at, false);
+  }
   const link = linkAbove(model, mark);
-  return link
-    ? { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) }
-    : { kind: "head" };
+  return link ? { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) } : { kind: "head" };
 }
 
 // Newer messages: what is held above the window, else a page read below the
 // nearest place above the shown run (read down until it meets the run), else
-// the head, which gives the first place to read down from.
+// the head, which gives the first place to read down from. A daemon that
+// numbers its pages: below the run above where it lies within a page, else
+// around the shown run's newest.
 // With `fill`, less than a page held above the window is read on first (the
 // places of the ladder may lie only a few messages apart), so that a press
 // moves a page; without, whatever is held moves.
@@ -423,9 +400,17 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   const last = model.view.run === model.runs.length - 1;
   const heldAbove = run.copies.length - (windowStart(model) + WINDOW_LIMIT);
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
+  if (model.byNumber) {
+    const i = model.view.run;
+    const above = model.runs[i + 1];
+    const between = above && depthOf(model, i).guess - (run.copies.length - 1) - depthOf(model, i + 1).guess;
+    if (above && between <= PAGE_SIZE)
+      return { kind: "page", from: above.copies[0].m.id, cursor: "", page: pageUnder(model, i + 1) };
+    return around(model, i);
+  }
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
-  return { kind: "page", from: link.id, ...readFrom(model, link.before)!, above: placeOf(link) };
+  return { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) };
 }
 
 // What always holds of a model (the top comment says why): the broken ones,
@@ -434,9 +419,11 @@ export function checkRoom(m: RoomModel): string[] {
   const out: string[] = [];
   const fail = (what: string) => out.push(what);
   const sorted = (copies: readonly Copy[]) => copies.every((c, i) => i === 0 || byCopy(copies[i - 1], c) < 0);
-  // A numbered place counts from what has come: its depth whole, its arrivals no more than counted.
+  // A numbered place counts from what has come: its depth whole, its guess no shallower, its arrivals counted.
+  const whole = (n: number | undefined) => n === undefined || (Number.isInteger(n) && n >= 0);
   const place = (name: string, b: Boundary) => {
-    if (numbered(b) && !(Number.isInteger(b.depth) && b.depth! >= 0 && (b.arrivals ?? 0) <= m.arrivals))
+    if (!numbered(b)) return;
+    if (!whole(b.depth) || !whole(b.guess) || !whole(b.hi) || (b.arrivals ?? 0) > m.arrivals)
       fail(`${name} has a numbered place of no depth or counted ahead`);
   };
   const seen = new Set<string>();
@@ -458,8 +445,6 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} reaches into the run above it`);
     if (run.atHead && i !== m.runs.length - 1) fail(`${name} is at the head but not the newest`);
     if (run.atHead && run.after) fail(`${name} is at the head with a message above it`);
-    if (!run.atHead && [...run.copies, ...run.below].some((c) => c.seq < 0))
-      fail(`${name} holds the composer's copy but is not at the head`);
     if (run.after && run.copies.length && byTime(run.after, run.copies.at(-1)!.m) <= 0)
       fail(`${name} names a message above it that is not`);
     if (run.epoch > m.epoch) fail(`${name} is of a gap count to come`);
@@ -468,7 +453,7 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} keeps below it a copy that is not below`);
     if (run.floor && run.below.length && byTime(run.below.at(-1)!.m, run.floor) >= 0)
       fail(`${name} keeps below it a copy above where it begins`);
-    if (run.floor && run.before?.hasMore !== false && oldestPlaced(run) && byTime(oldestPlaced(run)!.m, run.floor) < 0)
+    if (run.floor && run.before?.hasMore !== false && run.copies[0] && byTime(run.copies[0].m, run.floor) < 0)
       fail(`${name} begins above its oldest daemon copy`);
     const ids = new Set(run.copies.map((c) => c.m.id));
     if (Object.keys(run.links).some((id) => !ids.has(id))) fail(`${name} keeps a boundary of a message it lacks`);
@@ -476,7 +461,8 @@ export function checkRoom(m: RoomModel): string[] {
       fail(`${name} has its cut at or above its oldest copy`);
     if (run.before?.hasMore === false && (i > 0 || run.below.length))
       fail(`${name} ends the room below it, with a run or copies below`);
-    for (const b of [run.before, ...Object.values(run.links)]) if (b) place(name, b);
+    if (run.before) place(name, run.before);
+    if (Object.values(run.links).some((b) => !b.cursor)) fail(`${name} keeps a boundary with no cursor`);
     if (m.ladder.some((l) => insideRun(run, l) && !ids.has(l.id)))
       fail(`${name} lacks the message of a place inside it`);
   });
@@ -485,6 +471,16 @@ export function checkRoom(m: RoomModel): string[] {
   if (m.away && shown && (m.runs.length > 1 || windowStart(m) + WINDOW_LIMIT < shown.copies.length))
     fail("a room on no screen holds more than its window needs");
   if (total > ROOM_COPY_LIMIT + RUN_LIMIT * BELOW_LIMIT + WAITING_LIMIT) fail("more copies than the bounds");
+  if (windowOf(m).length > WINDOW_LIMIT) fail("a window of more than WINDOW_LIMIT");
+  m.runs.forEach((run, i) => {
+    const from = i === m.view.run ? windowStart(m) : 0;
+    const kept = i === m.view.run ? WINDOW_LIMIT + 2 * KEPT_LIMIT : WINDOW_LIMIT;
+    if (run.copies.length > kept || from > KEPT_LIMIT) fail(`run ${i} keeps more than its bound`);
+  });
+  if (m.sent.length > SENT_LIMIT) fail("more of the composer's copies than SENT_LIMIT");
+  for (const x of m.sent)
+    if (x.tick > m.tick || x.m.id in m.deleted || daemonCopy(m, x.m.id))
+      fail(`the composer's copy of ${x.m.id} is settled`);
   if (m.runs.length ? m.view.run < 0 || m.view.run >= m.runs.length : m.view.run !== -1)
     fail("the view shows no run held");
   if (m.waiting.length && !m.awaiting) fail("messages wait with no gap open");
@@ -494,7 +490,7 @@ export function checkRoom(m: RoomModel): string[] {
   for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
   if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
   if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
-  for (const l of m.ladder) place(`the place of ${l.id}`, l.before);
+  if (m.ladder.some((l) => !l.before.cursor)) fail("the ladder keeps a place with no cursor");
   // The sequence counts every change taken for the instance, its deletes among them.
   if (Object.values(m.deleted).some((seq) => seq > m.sequence)) fail("a delete above the sequence taken");
   for (const l of m.ladder) if (l.id in m.deleted) fail(`a place names the deleted ${l.id}`);
@@ -507,7 +503,7 @@ export function checkRoom(m: RoomModel): string[] {
   if (leftOut) {
     if (!sorted(leftOut.copies) || leftOut.copies.length > LEFT_OUT_LIMIT) fail("left out out of order or too many");
     for (const c of leftOut.copies) {
-      if (c.seq < 0 || c.since > m.tick) fail(`${c.m.id} is left out but did not come so`);
+      if (c.since > m.tick) fail(`${c.m.id} is left out but did not come so`);
       if (readHeld.has(c.m.id) || m.waiting.some((x) => x.m.id === c.m.id)) fail(`${c.m.id} is left out and held`);
       if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is left out`);
     }
@@ -518,12 +514,32 @@ export function checkRoom(m: RoomModel): string[] {
 
 // One input into a room's model. Pure: the model given is never changed.
 export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
-  const m = { ...model, tick: model.tick + 1 };
+  const next = step({ ...model, tick: model.tick + 1 }, input);
+  return next.sent.length ? sentSettled(next) : next;
+}
+
+// The composer's copies the daemon has answered for: its copy held, or its delete taken.
+function sentSettled(m: RoomModel): RoomModel {
+  const sent = m.sent.filter((s) => !(s.m.id in m.deleted) && !daemonCopy(m, s.m.id));
+  return sent.length === m.sent.length ? m : { ...m, sent };
+}
+
+// The composer's copy of a message sent: shown at the newest until the daemon's
+// copy or its delete comes, or a head read asked since it came answers (the
+// copy is in it, or it is gone, or older than the head reaches). Its time is
+// the page's clock: it proves no place in the room.
+function sendCopy(m: RoomModel, message: RoomMessage): RoomModel {
+  if (!message || typeof message.id !== "string" || typeof message.inserted_at !== "string") return m;
+  const sent = [...m.sent.filter((s) => s.m.id !== message.id), { m: message, tick: m.tick }];
+  return { ...m, sent: sent.slice(-SENT_LIMIT) };
+}
+
+function step(m: RoomModel, input: RoomInput): RoomModel {
   switch (input.kind) {
     case "message":
       return live(m, { m: input.message, seq: 0, since: m.tick });
     case "send":
-      return live(m, { m: input.message, seq: -1, since: m.tick });
+      return sendCopy(m, input.message);
     case "mutation":
       return mutation(m, input.instance, input.sequence, input.mutation);
     case "gap":
@@ -543,23 +559,13 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
     case "page":
       return page(m, input);
     case "links": {
-      const current = input.ask !== undefined && m.asks[input.ask]?.epoch === m.epoch;
-      // Arrivals counted from now: the guess of the page to read on is no more than a guess.
-      const links = input.links.flatMap((l) =>
-        l.id in m.deleted
-          ? []
-          : !numbered(l.before)
-            ? [l]
-            : current && l.before.seq! >= m.sequence
-              ? [{ ...l, before: { ...l.before, arrivals: m.arrivals } }]
-              : [],
-      );
-      return bound({ ...m, ladder: links.filter((l) => !lackedInside(m, l)).reduce(withLink, m.ladder) });
+      const links = input.links.filter((l) => !!l.before.cursor && !(l.id in m.deleted) && !lackedInside(m, l));
+      return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
     }
     case "older":
       return moveOlder(m, input.keep ?? null);
     case "newer":
-      return moveNewer(m);
+      return moveNewer(m, input.shown ?? null);
   }
 }
 
@@ -572,17 +578,10 @@ function without<T>(d: Record<string, T>, key: string): Record<string, T> {
 
 function gap(m: RoomModel): RoomModel {
   const gapSince = m.gapSince ?? { tick: m.tick, epoch: m.epoch + 1 };
-  // So numbered places go: a stale one reads pages far off the place, and the
-  // place is found again from the head instead.
-  const runs = m.runs.some((r) => numbered(r.before) || Object.values(r.links).some(numbered))
-    ? m.runs.map((r) => ({
-        ...r,
-        before: numbered(r.before) ? null : r.before,
-        links: Object.fromEntries(Object.entries(r.links).filter(([, b]) => !numbered(b))),
-      }))
-    : m.runs;
-  const ladder = m.ladder.some((l) => numbered(l.before)) ? m.ladder.filter((l) => !numbered(l.before)) : m.ladder;
-  return { ...m, runs, ladder, epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
+  // What the gap lost may have been deletes above any numbered place: each counts every change since its own.
+  const blind = (r: Run) =>
+    numbered(r.before) && !r.before.blind ? { ...r, before: { ...r.before, blind: true } } : r;
+  return { ...m, runs: m.runs.map(blind), epoch: m.epoch + 1, awaiting: true, gapTick: m.tick, gapSince };
 }
 
 // A message that came between a run's newest and the one named just above it
@@ -593,7 +592,7 @@ function afterTold(m: RoomModel, c: Copy, above: number): RoomModel {
   const i = above < 0 ? m.runs.length - 1 : above - 1;
   const run = m.runs[i];
   const newest = run?.copies[run.copies.length - 1];
-  if (!run?.after || c.seq < 0 || !newest || byTime(c.m, newest.m) <= 0 || byTime(c.m, run.after) >= 0) return m;
+  if (!run?.after || !newest || byTime(c.m, newest.m) <= 0 || byTime(c.m, run.after) >= 0) return m;
   const runs = m.runs.slice();
   runs[i] = { ...run, after: run.epoch === m.epoch ? c.m : null };
   return { ...m, runs };
@@ -615,92 +614,41 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
   return bound({ ...m, runs });
 }
 
-// Replaces the copies of a message wherever held, if `c` is newer; whether any
-// was held. A newer copy at another time (the daemon's of the user's own
-// send) is taken out instead, to be placed where its time puts it.
-function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean; moved: boolean } {
+// Takes `c` over the copies held of its message, wherever held, where it is
+// newer (`fresher`); whether any was held.
+function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
   // Most live messages are new: one pass that allocates nothing says so.
   const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === c.m.id);
   const leftOut = model.leftOut?.copies ?? [];
   if (!has(model.waiting) && !has(leftOut) && !model.runs.some((r) => has(r.copies) || has(r.below)))
-    return { model, held: false, moved: false };
-  const moved = (old: Copy) => c.seq > old.seq && old.m.inserted_at !== c.m.inserted_at;
-  const gone = (x: Copy) => !(x.m.id === c.m.id && moved(x));
-  const took = (copies: readonly Copy[]) => !copies.every(gone);
-  const taken = took(model.waiting) || took(leftOut) || model.runs.some((r) => took(r.copies) || took(r.below));
-  const m: RoomModel = {
-    ...model,
-    leftOut: leftOutWith(model.leftOut, (copies) => copies.filter(gone)),
-    runs: model.runs
-      .map((run) => {
-        const copies = run.copies.filter(gone);
-        return { ...run, copies, below: run.below.filter(gone), links: pruneLinks(run.links, copies) };
-      })
-      .filter((run) => run.copies.length > 0),
-    waiting: model.waiting.filter(gone),
-  };
-  if (m.runs.length !== model.runs.length) return { model: settleView(m, model), held: false, moved: true };
-  let held = false;
-  // A copy the stream brings again proves the message still stood then: a head made before that cannot cut it.
-  const better = (old: Copy) =>
-    c.seq > old.seq
-      ? { ...c, since: Math.max(c.since, old.since) }
-      : c.since > old.since
-        ? { ...old, since: c.since }
-        : old;
-  const runs = m.runs.map((run) => {
-    const at = run.copies.findIndex((x) => x.m.id === c.m.id);
-    const low = run.below.findIndex((x) => x.m.id === c.m.id);
-    if (at < 0 && low < 0) return run;
-    held = true;
-    let out = run;
-    if (at >= 0) {
-      const next = better(run.copies[at]);
-      if (next !== run.copies[at]) out = { ...out, copies: sortedInsert(run.copies, next) };
-    }
-    if (low >= 0) {
-      const next = better(run.below[low]);
-      if (next !== run.below[low]) out = { ...out, below: sortedInsert(run.below, next) };
-    }
-    return out;
-  });
-  // The copies held outside the runs (waiting, or left out) take it the same way.
+    return { model, held: false };
   const renewed = (copies: Copy[]) => {
     const i = copies.findIndex((x) => x.m.id === c.m.id);
     if (i < 0) return copies;
-    held = true;
-    const next = better(copies[i]);
+    const next = fresher(copies[i], c);
     return next === copies[i] ? copies : sortedInsert(copies, next);
   };
-  const waiting = renewed(m.waiting);
-  return { model: { ...m, runs, waiting, leftOut: leftOutWith(m.leftOut, renewed) }, held, moved: taken };
+  const runs = model.runs.map((run) => {
+    const [copies, below] = [renewed(run.copies), renewed(run.below)];
+    return copies === run.copies && below === run.below ? run : { ...run, copies, below };
+  });
+  const waiting = renewed(model.waiting);
+  return { model: { ...model, runs, waiting, leftOut: leftOutWith(model.leftOut, renewed) }, held: true };
 }
 
-// A live copy (an event, or the user's own send): replaces what is held of
-// it, else joins where it leaves no hole: waiting while a gap is open, at the
-// end of the run at the head, within a run, or below one for the page that
-// reaches it. Elsewhere the reads that go there bring it.
+// A live copy (an event, or a change): replaces what is held of it, else
+// joins where it leaves no hole: waiting while a gap is open, at the end of
+// the run at the head, within a run, or below one for the page that reaches
+// it. Elsewhere the reads that go there bring it.
 function live(model: RoomModel, c: Copy): RoomModel {
   if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
-  const { model: replaced, held, moved } = replaceHeld(model, c);
+  const { model: replaced, held } = replaceHeld(model, c);
   if (held) return replaced;
-  // The user's own send carries the page's clock, not the daemon's: it proves
-  // no place in the room but the end of the run at the head, where it was sent.
-  // Elsewhere its event or a read brings the daemon's copy.
   const above = runAbove(replaced, c);
-  const runs = replaced.runs;
-  if (c.seq < 0 && !replaced.awaiting && above >= 0 && !(above === runs.length - 1 && runs[above].atHead))
-    return replaced;
-  const taken = afterTold(replaced, c, above);
-  // Numbered pages move on by the messages that come above the newest held: one
-  // whose event comes after a read brought newer ones (two channels) moves nothing,
-  // and the daemon's copy of the user's own send was counted when the composer's came.
-  const headRun = taken.runs[taken.runs.length - 1];
-  const newest = headRun?.atHead ? headRun.copies[headRun.copies.length - 1] : undefined;
-  const counts = !moved && (!newest || byCopy(c, newest) > 0);
-  const m = { ...taken, arrivals: taken.arrivals + (counts ? 1 : 0) };
+  // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.
+  const m = { ...afterTold(replaced, c, above), arrivals: replaced.arrivals + 1 };
   if (m.awaiting && !insideCurrent(m, above, c)) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
@@ -744,15 +692,12 @@ function live(model: RoomModel, c: Copy): RoomModel {
 // for every message between its ends): it is the run's, whatever read is awaited.
 function insideCurrent(m: RoomModel, i: number, c: Copy): boolean {
   const run = m.runs[i];
-  if (c.seq < 0 || !run || run.epoch !== m.epoch || run.stale) return false;
-  const first = oldestPlaced(run);
-  const last = newestPlaced(run);
-  return !!first && !!last && byTime(c.m, first.m) >= 0 && byTime(c.m, last.m) < 0;
+  if (!run || run.epoch !== m.epoch || run.stale) return false;
+  return byTime(c.m, run.copies[0].m) >= 0 && byTime(c.m, run.copies[run.copies.length - 1].m) < 0;
 }
 
 // A new message no run could take. Kept while a read on its way was asked
-// before it, as far as the bound goes; the composer's copy proves no place
-// (its event brings the daemon's).
+// before it, as far as the bound goes.
 function leftOutOf(m: RoomModel, c: Copy): RoomModel {
   const was = m.leftOut ?? { tick: -1, copies: [], cut: -1 };
   let oldest = m.tick;
@@ -762,10 +707,8 @@ function leftOutOf(m: RoomModel, c: Copy): RoomModel {
   const gone = was.copies.filter((x) => !stays(x));
   let copies = gone.length ? was.copies.filter(stays) : was.copies;
   let cut = Math.max(was.cut, ...gone.map((x) => x.since));
-  if (c.seq >= 0) {
-    if (stays(c)) copies = sortedInsert(copies, c);
-    else cut = Math.max(cut, c.since);
-  }
+  if (stays(c)) copies = sortedInsert(copies, c);
+  else cut = Math.max(cut, c.since);
   if (copies.length > LEFT_OUT_LIMIT) {
     // One too many: the first of them to come goes.
     const first = copies.reduce((a, x) => (x.since < a.since ? x : a));
@@ -815,7 +758,7 @@ function deleteCopies(
     const out = { ...run, copies, below: run.below.filter(gone), links: without(run.links, id) };
     // Its oldest copy, a daemon copy, gone: the run still begins where that lay.
     const was = run.copies[0];
-    if (was?.m.id === id && was.seq >= 0 && !run.floor) out.floor = was.m;
+    if (was?.m.id === id && !run.floor) out.floor = was.m;
     return current(out);
   });
   const runs = all.filter((run) => run.copies.length > 0);
@@ -848,9 +791,11 @@ function settleView(m: RoomModel, before: RoomModel): RoomModel {
 interface Read {
   copies: Copy[];
   seq: number;
-  // The span: from (null: the room's first message) up to `to` (exclusive; null: the room's newest).
+  // The span: from (null: the room's first message) up to `to` (exclusive; null: the room's newest),
+  // and the message known just above it (null: none known, or the head).
   from: RoomMessage | null;
   to: RoomMessage | null;
+  after: RoomMessage | null;
   before: Boundary;
   askTick: number;
 }
@@ -864,7 +809,7 @@ function cover(r: Read, held: Copy[]): Copy[] {
   for (const c of held) {
     if (!inSpan(r, c)) continue;
     const read = byId.get(c.m.id);
-    if (read) byId.set(c.m.id, newer(read, c));
+    if (read) byId.set(c.m.id, fresher(c, read));
     else if (c.since > r.askTick) byId.set(c.m.id, c);
   }
   return [...byId.values()].sort(byCopy);
@@ -895,7 +840,7 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
 // instance, or behind a change taken since (a message it holds may be older
 // than that change). A head behind a change stands where it was asked: the
 // change's copy, held, is newer than what it brings. Whether a numbered page
-// goes on from where it was asked is `numberedJoin`'s to say.
+// goes on from where it was asked is `goesOn`'s to say.
 function trusted(
   m: RoomModel,
   answer: { ask: string | null; seq: number; instance: string; head: boolean },
@@ -926,9 +871,20 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   const before: Boundary = snap.next_cursor
     ? { cursor: snap.next_cursor, hasMore: !!snap.has_more && copies.length > 0 }
     : numberedPlace(copies.length, Math.max(seq, m.sequence), m.arrivals, !!snap.has_more && copies.length > 0);
-  const read: Read = { copies, seq, from: whole ? null : (copies[0]?.m ?? null), to: null, before, askTick: ask.tick };
+  const read: Read = {
+    copies,
+    seq,
+    from: whole ? null : (copies[0]?.m ?? null),
+    to: null,
+    after: null,
+    before,
+    askTick: ask.tick,
+  };
   if (!whole && !copies.length) return m;
-  const out = joinRead(m, read, { epoch: m.epoch, atHead: true, closesGap: true });
+  // The composer's copies sent before it was asked: the daemon's is in it, or it is gone, or older than it reaches.
+  const sent = m.sent.filter((x) => x.tick > ask.tick);
+  const byNumber = m.byNumber || (!snap.next_cursor && !!snap.has_more);
+  const out = joinRead({ ...m, sent, byNumber }, read, { epoch: m.epoch, atHead: true, closesGap: true });
   // Made perhaps before a message no run could take: it waits for a head asked since.
   return m.leftOut && ask.tick < m.leftOut.tick ? { ...out, awaiting: true } : out;
 }
@@ -961,9 +917,10 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
   const asked: RoomModel = { ...model, asks: without(model.asks, askId) };
   if (!ask || asked.runs.length || !asked.awaiting) return asked;
   const m = freshStart(asked, instance);
-  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], -1, -1);
+  const copies = readCopies(m, Array.isArray(snap.messages) ? snap.messages : [], 0, -1);
   if (!copies.length) return m;
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
+  const byNumber = m.byNumber || (!snap.next_cursor && !!snap.has_more);
   // Never current: new messages keep waiting, and the first head read replaces it whole.
   const run: Run = {
     copies,
@@ -972,10 +929,10 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
     epoch: -1,
     sequence: 0,
     below: [],
-    links: { [copies[0].m.id]: before },
+    links: before.cursor ? { [copies[0].m.id]: before } : {},
     after: null,
   };
-  return onlyRun({ ...m, instance }, run);
+  return onlyRun({ ...m, instance, byNumber }, run);
 }
 
 // Another account instance's data comes only into a model started over: its
@@ -993,6 +950,8 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
     gapTick: m.gapTick,
     headTick: m.headTick,
     away: m.away,
+    sent: m.sent,
+    byNumber: m.byNumber,
   };
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
@@ -1015,7 +974,7 @@ function joinRead(
   const sorted = sortRuns(m, read, opts);
   const run = joinedRun(m, read, opts, sorted);
   const left = placesLeft(m.ladder, read);
-  const ladder = read.copies[0] ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
+  const ladder = read.copies[0] && read.before.cursor ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
   // What was left out within the span the read covered is in it now, or proven gone.
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.filter((c) => !inSpan(read, c)));
   const closed = (out: RoomModel) => ({ ...out, leftOut, ...(current ? { awaiting: false, waiting: [] } : {}) });
@@ -1025,35 +984,18 @@ function joinRead(
   }
   const { holed, ...joined } = run;
   void holed;
-  // Runs stay in the room's order; only the newest takes new messages. A head is the newest,
-  // whatever a run of the composer's copies alone (stamped by the page's clock) says of its time.
+  // Runs stay in the room's order; only the newest takes new messages.
   const placed = new Map<Run, Run>();
   const inOrder = (runs: Run[]) => runs.sort((x, y) => byCopy(x.copies[0], y.copies[0]));
-  const runs = (opts.atHead ? [...inOrder([...sorted.kept]), joined] : inOrder([...sorted.kept, joined])).flatMap(
-    (r, i, all) => {
-      const next = i < all.length - 1 ? leftTheHead(r) : r;
-      placed.set(r, next);
-      return next.copies.length ? [next] : [];
-    },
-  );
+  const runs = inOrder([...sorted.kept, joined]).map((r, i, all) => {
+    const next = i < all.length - 1 && r.atHead ? { ...r, atHead: false } : r;
+    placed.set(r, next);
+    return next;
+  });
   const indexOf = (r: Run) => runs.indexOf(placed.get(r) ?? r);
   const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
   if (!runs.length) return settleView(out, m);
   return bound({ ...out, view: viewAfter(m, read, opts, sorted, indexOf(joined), indexOf, runs.length - 1) });
-}
-
-// A run that is no longer the newest: new messages no longer join it, and
-// the composer's copies go from it (stamped by the page's clock, they proved
-// only the end of the run at the head; their events or a read place them).
-function leftTheHead(run: Run): Run {
-  if (!run.atHead && !run.copies.some((c) => c.seq < 0) && !run.below.some((c) => c.seq < 0)) return run;
-  const copies = run.copies.filter((c) => c.seq >= 0);
-  const below = run.below.filter((c) => c.seq >= 0);
-  const links = copies.length === run.copies.length ? run.links : pruneLinks(run.links, copies);
-  const first = copies[0]?.m.id;
-  // Its oldest gone, what lies below it is known only from the boundary given at the new oldest.
-  const before = first === run.copies[0]?.m.id ? run.before : first ? (run.links[first] ?? null) : null;
-  return { ...run, atHead: false, copies, below, links, before, floor: before === run.before ? run.floor : null };
 }
 
 interface SortedRuns {
@@ -1074,13 +1016,11 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
   // Reading older pages: newer messages than the window holds are not on screen. A view whose window
   // reaches the newest follows the head, whatever it paged back through.
   const readsOlder = m.view.top !== null && paging(m).hasNewer;
-  const readIds = new Set(read.copies.map((c) => c.m.id));
   for (let i = 0; i < m.runs.length; i++) {
-    const run = withoutEchoes(m.runs[i], readIds);
-    if (!run.copies.length) continue;
+    const run = m.runs[i];
     const notCurrent = run.epoch !== m.epoch || !!run.stale;
     const oldest = run.copies[0];
-    const newest = newestPlaced(run);
+    const newest = run.copies[run.copies.length - 1];
     const reaches = !read.from || (!!newest && byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0);
     const adjoins = !!read.from && !!run.after && byTime(read.from, run.after) <= 0;
     const meets = i === opts.into || ((reaches || adjoins) && (!read.to || byTime(oldest.m, read.to) < 0));
@@ -1113,29 +1053,8 @@ function lackedInside(m: RoomModel, l: Link): boolean {
 // Whether a place lies strictly within the stretch a run proves whole: above its
 // oldest copy and below its newest at the daemon's time.
 function insideRun(run: Run, l: Link): boolean {
-  const last = newestPlaced(run);
   const at = placeOf(l);
-  return !!last && byTime(at, run.copies[0].m) > 0 && byTime(at, last.m) < 0;
-}
-
-// A run's newest copy at the daemon's time: the composer's copies, at the page's
-// clock, prove no place (one ahead of the daemon would reach over any read).
-function newestPlaced(run: Run): Copy | undefined {
-  for (let i = run.copies.length - 1; i >= 0; i--) if (run.copies[i].seq >= 0) return run.copies[i];
-  return undefined;
-}
-
-// A run's oldest copy at the daemon's time.
-function oldestPlaced(run: Pick<Run, "copies">): Copy | undefined {
-  return run.copies.find((c) => c.seq >= 0);
-}
-
-// The composer's copy of a message a read brings is at the page's time, not the daemon's: it goes.
-function withoutEchoes(run: Run, readIds: ReadonlySet<string>): Run {
-  const echo = (c: Copy) => c.seq < 0 && readIds.has(c.m.id);
-  if (!run.copies.some(echo) && !run.below.some(echo)) return run;
-  const copies = run.copies.filter((c) => !echo(c));
-  return { ...run, copies, below: run.below.filter((c) => !echo(c)), links: pruneLinks(run.links, copies) };
+  return byTime(at, run.copies[0].m) > 0 && byTime(at, run.copies[run.copies.length - 1].m) < 0;
 }
 
 // The reader's run across a gap: of what lies below the head, at most the
@@ -1148,7 +1067,7 @@ function readerPartOf(m: RoomModel, run: Run, belowSpan: (c: Copy) => boolean): 
   return {
     ...run,
     copies: part,
-    before: from === 0 ? run.before : (run.links[part[0].m.id] ?? null),
+    before: from === 0 ? run.before : placeAt(run, from),
     floor: from === 0 ? run.floor : null,
     below: from === 0 ? run.below : [],
     after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
@@ -1188,15 +1107,24 @@ function joinedRun(
   for (const c of [...mergedRuns.flatMap((r) => r.below), ...(opts.closesGap ? m.waiting : [])]) {
     if (inSpan(read, c) || ids.has(c.m.id) || (copies[0] && byCopy(c, copies[0]) >= 0)) continue;
     const other = belowById.get(c.m.id);
-    belowById.set(c.m.id, other ? newer(other, c) : c);
+    belowById.set(c.m.id, other ? fresher(other, c) : c);
   }
   const below = [...belowById.values()].sort(byCopy).filter(aboveHole);
   const links: Record<string, Boundary> = Object.assign({}, ...mergedRuns.map((r) => r.links));
-  if (read.copies[0]) links[read.copies[0].m.id] = read.before;
+  if (read.copies[0] && read.before.cursor) links[read.copies[0].m.id] = read.before;
   const atHead = opts.atHead || mergedRuns.some((r) => r.atHead);
-  const start = hole
+  const given = hole
     ? { before: null }
     : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead);
+  // By number, where the places it joined say its oldest lies.
+  const places: [Boundary | null, RoomMessage | undefined][] = [
+    [read.before, read.copies[0]?.m],
+    ...mergedRuns.map((r): [Boundary | null, RoomMessage | undefined] => [r.before, r.copies[0]?.m]),
+  ];
+  const start =
+    numbered(given.before) && given.before.hasMore
+      ? { ...given, before: deepest(given.before, places, copies) }
+      : given;
   return {
     copies,
     ...start,
@@ -1209,6 +1137,20 @@ function joinedRun(
     stale: staleMark(m, read, copies, mergedRuns),
     holed: !!hole,
   };
+}
+
+// Of numbered places given below messages of a run, the deepest its oldest
+// lies by them (each as many deeper as the run holds below it): where a read
+// looks first. Not a proof: a copy held between may be one a delete the stream
+// has not brought took.
+function deepest(b: Boundary, places: [Boundary | null, RoomMessage | undefined][], copies: readonly Copy[]): Boundary {
+  const at = idsOf(copies);
+  let guess = b.guess ?? b.depth!;
+  for (const [place, m] of places) {
+    const i = m ? at.get(m.id) : undefined;
+    if (numbered(place) && place.hasMore && i !== undefined) guess = Math.max(guess, (place.guess ?? place.depth) + i);
+  }
+  return guess > (b.guess ?? b.depth!) ? { ...b, guess } : b;
 }
 
 // The boundary below a joined run is the one given for its oldest message:
@@ -1236,7 +1178,7 @@ function boundaryBelow(
 // (a read that reaches up to its place proves the run reaches it).
 function afterJoined(read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
   const top = copies[copies.length - 1];
-  if (read.to && top && byTime(top.m, read.to) < 0) return read.to;
+  if (read.after && top && byTime(top.m, read.after) < 0) return read.after;
   return mergedRuns.find((r) => r.copies[r.copies.length - 1]?.m.id === top?.m.id)?.after ?? null;
 }
 
@@ -1343,39 +1285,208 @@ export function pruneLinks(links: Record<string, Boundary>, copies: readonly Cop
 }
 
 // Numbered pages. A daemon that gives no cursor numbers its pages from the
-// newest: a page holds what lay so many from the newest when it was read,
-// which every delete and arrival above moves. Where a read below a place
-// starts, how deep a place lies and what moves it, and whether a page read
-// by number goes on from its place: here, and nowhere else.
+// newest: page k holds what lay PAGE_SIZE·(k-1)+1 to PAGE_SIZE·k from the
+// newest when it was read, which every delete and arrival above moves. How
+// deep a run's oldest lies, which page to read below it, and whether a page
+// read by number goes on from a run's edge: here, and nowhere else.
 
 // A place that says how to read below it: a cursor, or how deep it lies.
 const readable = (b: Boundary | null | undefined) => !!b && b.hasMore && (!!b.cursor || numbered(b));
 
-// Where a read below a place starts: its cursor, else (a daemon that numbers
-// its pages from the newest) the page that holds the message just below it:
-// at least `depth` messages lie at or above it, and likely the arrivals since.
-// Too deep a guess is read again from the depth alone (see `numberedJoin`).
-export function readFrom(model: RoomModel, b: Boundary | null | undefined): { cursor: string; page?: number } | null {
-  if (!b || !readable(b)) return null;
-  if (b.cursor) return { cursor: b.cursor };
-  return { cursor: "", page: pageBelow(b.depth! + Math.max(0, model.arrivals - (b.arrivals ?? model.arrivals))) };
+// A place by how deep its message lies (the top comment says what holds).
+const numbered = (b: Boundary | null | undefined): b is Boundary & { depth: number; seq: number } =>
+  !!b && !b.cursor && typeof b.depth === "number";
+
+// A numbered place with `depth` messages at or above it as of `seq`, the first read there looking at that depth.
+const numberedPlace = (depth: number, seq: number, arrivals: number, hasMore = true): Boundary => ({
+  cursor: null,
+  hasMore,
+  depth,
+  seq,
+  arrivals,
+});
+
+// The page holding the message just below `depth` messages from the newest.
+const pageBelow = (depth: number) => Math.floor(Math.max(0, depth) / PAGE_SIZE) + 1;
+
+// The place below a run's copy `i`: a read's cursor given there, or (numbered)
+// the place below its oldest, `i` messages higher.
+function placeAt(run: Run, i: number): Boundary | null {
+  if (!numbered(run.before)) return run.links[run.copies[i].m.id] ?? null;
+  return i ? { ...moved(run.before, -i), hasMore: true } : run.before;
 }
 
-// The number of the page that holds the message just below `depth` messages from the newest.
-export const pageBelow = (depth: number) => Math.floor(depth / PAGE_SIZE) + 1;
+// A run whose oldest lies `k` deeper (or, k < 0, higher) than its place said, wherever it looks.
+function raised(run: Run, k: number): Run {
+  return numbered(run.before) ? { ...run, before: moved(run.before, k) } : run;
+}
+function moved(b: Boundary & { depth: number }, k: number): Boundary {
+  const by = (n: number | undefined) => (n === undefined ? n : Math.max(0, n + k));
+  return { ...b, depth: by(b.depth)!, guess: by(b.guess), hi: by(b.hi) };
+}
 
-// A place by how deep it lies, from a daemon that numbers its pages from the newest.
-const numbered = (b: Boundary | null | undefined) => !!b && b.hasMore && !b.cursor && typeof b.depth === "number";
+// How deep run `i`'s oldest lies: proven (its place's depth, or the copies the
+// current runs from it up hold, all of them real messages at or above it),
+// with the sequence and blindness that proof counts from; and where a read
+// looks first: the place's guess moved on by the new messages come since,
+// within the estimate `hi` (the room's size a page gave, or a page that lay below).
+function depthOf(m: RoomModel, i: number, heard = m.sequence) {
+  const b = m.runs[i].before;
+  let held = 0;
+  for (let j = i; j < m.runs.length; j++)
+    if (m.runs[j].epoch === m.epoch && !m.runs[j].stale) held += m.runs[j].copies.length;
+  const place = numbered(b)
+    ? b
+    : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
+  // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
+  const proof =
+    held > place.depth
+      ? { lo: held, seq: heard, blind: false }
+      : { lo: place.depth, seq: place.seq, blind: !!place.blind };
+  const since = m.arrivals - (place.arrivals ?? m.arrivals);
+  const hi = place.hi === undefined ? Infinity : place.hi + since;
+  const guess = Math.max(proof.lo, Math.min((place.guess ?? place.depth) + since, hi));
+  return { ...proof, guess, hi };
+}
 
-// A delete leaves one message fewer above every place at or below its message
-// (held, or a place itself): their depths go one down (those that count it
-// already stay). A message the model knows nothing of may lie anywhere but
+// The page by number around run `i`'s copy `at` (its newest): the one holding the message
+// just above it (and, where it lies as guessed, it too), or where the place
+// counts from before a gap, as much higher as the deletes since could have
+// moved it; the head where that is the newest page (unless `head` is false:
+// read again from there down).
+function around(
+  m: RoomModel,
+  i: number,
+  at = m.runs[i].copies.length - 1,
+  head = true,
+): Extract<NextRead, { kind: "page" | "head" }> {
+  const d = depthOf(m, i);
+  const moved = d.blind ? Math.max(0, m.sequence - d.seq) : 0;
+  const page = pageBelow(d.guess - at - 2 - moved);
+  if (page === 1 && head) return { kind: "head" };
+  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true };
+}
+
+// The page to read below run `i`'s oldest: the one just below a proven depth,
+// else the one holding it (so that it shares the run's edge): where only
+// guessed, where a gap came since the proof, or where a page just below
+// could not be proven to go on from it (it lies no deeper than proven).
+function pageUnder(m: RoomModel, i: number): number {
+  const d = depthOf(m, i);
+  return d.guess > d.lo || d.blind || d.hi <= d.lo ? pageBelow(d.guess - 1) : pageBelow(d.lo);
+}
+
+// What a page by number proves of the edge `to` it was asked at, at least
+// `lo` at or above it as of `seq` (every change after it that the stream has
+// not brought, up to the page's sequence, may have been a delete above it; a
+// blind place counts every change since `seq` so): that it goes on from the
+// edge (it holds messages on both sides of it; or only below it, starting no
+// further down than the proven depth; or the room's first lies above it), or
+// where the edge lies (deeper than the page holds; above its start; within
+// the room's size).
+type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean };
+type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean };
+function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
+  const msgs = r.page.messages ?? [];
+  const start = PAGE_SIZE * (r.number! - 1);
+  const seq = seqOf(r.page);
+  const below = msgs.filter((x) => byTime(x, edge.to) < 0).length;
+  const low = edge.lo - Math.max(0, seq - (edge.blind ? edge.seq : Math.max(heard, edge.seq)));
+  const size = Number(r.page.total_pages) > 0 ? { hi: PAGE_SIZE * Number(r.page.total_pages) } : {};
+  if (below && below < msgs.length) return true;
+  if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq };
+  if (!r.page.has_more) return true;
+  const exact = msgs.some((x) => x.id === edge.to.id);
+  return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact };
+}
+
+// How deep a run's oldest lay when a page by number was read that shares a
+// message with it: that message's place in the page, and as many again as
+// the run holds below it (undefined where they share none).
+function measured(r: PageRead, run: Run): number | undefined {
+  const msgs = [...(r.page.messages ?? [])].sort(byTime);
+  const at = new Map(run.copies.map((c, i) => [c.m.id, i]));
+  const j = msgs.findIndex((x) => at.has(x.id));
+  return j < 0 ? undefined : PAGE_SIZE * (r.number! - 1) + (msgs.length - j) + at.get(msgs[j].id)!;
+}
+
+// A run's place with what a page showed of it, and the next read looking where
+// a message they share puts it, else halfway within what is known (or, with
+// no size known, twice as deep).
+function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
+  const run = m.runs[i];
+  const d = depthOf(m, i, heard);
+  const b: Boundary = numbered(run.before) ? run.before : numberedPlace(d.lo, d.seq, m.arrivals);
+  const since = m.arrivals - (b.arrivals ?? m.arrivals);
+  // A proof as deep, and newer, stands in for the one held (which may count from before a gap); an exact one always.
+  const raise = l.lo !== undefined && (l.exact || l.lo >= b.depth!);
+  const depth = raise ? l.lo! : b.depth!;
+  const low = Math.max(depth, d.lo);
+  // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
+  let hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
+  if (hi < low) hi = Infinity;
+  const guess = l.exact
+    ? low
+    : l.at !== undefined
+      ? Math.max(low, l.at)
+      : hi === Infinity
+        ? 2 * low + PAGE_SIZE
+        : Math.floor((low + hi) / 2);
+  const before: Boundary = {
+    ...b,
+    depth,
+    seq: raise ? l.seq : b.seq!,
+    blind: raise ? false : b.blind,
+    hi: hi === Infinity ? undefined : hi,
+    guess,
+    arrivals: m.arrivals,
+  };
+  return putRun(m, i, { ...run, before });
+}
+
+// The pages of a read by number that go on from the edge they were asked at
+// (and from each other, each from the oldest of the one before, proven exact),
+// or the model with the edge's place learnt where the first does not. Read
+// `around` the newest of a run, the first page is taken where it holds
+// anything newer (it shares that edge, or stands as a run of its own above).
+function numberedPages(
+  m: RoomModel,
+  input: PageInput,
+  at: { into?: number; to: RoomMessage; edge: Edge | null },
+  heard: number,
+): PageRead[] | RoomModel {
+  const out: PageRead[] = [];
+  let edge = at.edge;
+  for (const r of [{ page: input.page, number: input.number }, ...(input.more ?? [])]) {
+    if (!r.number) break;
+    const msgs = [...(r.page.messages ?? [])].sort(byTime);
+    const going: true | Learnt = edge
+      ? goesOn(r, edge, heard)
+      : msgs.some((x) => byTime(x, at.to) > 0)
+        ? true
+        : { hi: PAGE_SIZE * (r.number - 1) + 1, seq: seqOf(r.page) };
+    if (going !== true) {
+      if (out.length || at.into === undefined) return out.length ? out : m;
+      // Learnt of the edge: of a run's oldest directly, of its newest as deep as the run is long above it.
+      const up = edge ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
+      const shifted = { ...going, lo: going.lo && going.lo + up, hi: going.hi && going.hi + up };
+      return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
+    }
+    out.push(r);
+    if (!r.page.has_more || !msgs.length) break;
+    edge = { to: msgs[0], lo: PAGE_SIZE * (r.number - 1) + msgs.length, seq: seqOf(r.page), blind: false };
+  }
+  return out;
+}
+
+// A delete leaves one message fewer at or above every place at or below its
+// message (held, or a place itself): their depths go one down (those that
+// count it already stay). A message the model knows nothing of may lie anywhere but
 // inside the current run at the head, which holds every message from its oldest
 // up, while no read reflects the delete.
 function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean): RoomModel {
-  const any = (b: Boundary | null) => numbered(b) && seq > (b!.seq ?? 0);
-  if (!m.ladder.some((l) => any(l.before)) && !m.runs.some((r) => any(r.before) || Object.values(r.links).some(any)))
-    return m;
+  const lowers = (run: Run) => numbered(run.before) && seq > run.before.seq;
+  if (!m.runs.some(lowers)) return m;
   let held: RoomMessage | undefined;
   for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
     held ??= copies.find((c) => c.m.id === id)?.m;
@@ -1386,197 +1497,73 @@ function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean
   const top = m.runs[m.runs.length - 1];
   const whole = !readSince && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
-  const lower = (b: Boundary, place: RoomMessage): Boundary =>
-    any(b) && below(place) ? { ...b, depth: Math.max(0, b.depth! - 1) } : b;
-  const runs = m.runs.map((run) => {
-    const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
-    const links = Object.fromEntries(
-      Object.entries(run.links).map(([k, b]) => [k, at.has(k) ? lower(b, at.get(k)!) : b]),
-    );
-    return { ...run, before: run.before && lower(run.before, run.copies[0].m), links };
-  });
-  return { ...m, runs, ladder: m.ladder.map((l) => ({ ...l, before: lower(l.before, placeOf(l)) })) };
+  const runs = m.runs.map((run) => (lowers(run) && below(run.floor ?? run.copies[0].m) ? raised(run, -1) : run));
+  return { ...m, runs };
 }
 
 type PageInput = Extract<RoomInput, { kind: "page" }>;
 const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
-const oldestOf = (messages: readonly RoomMessage[]) => [...messages].sort(byTime)[0];
 
-// A numbered place: at least `depth` lie at or above it, every delete up to
-// `seq` counted, and `arrivals` counted when it was learnt.
-function numberedPlace(depth: number, seq: number, arrivals?: number, hasMore = true): Boundary {
-  return hasMore ? { cursor: null, hasMore, depth, seq, arrivals } : { cursor: null, hasMore };
+// The place a page by cursor gives below its oldest message; null where it gives none.
+export function placeGiven(read: PageRead): Boundary | null {
+  return read.page.next_cursor ? { cursor: read.page.next_cursor, hasMore: !!read.page.has_more } : null;
 }
 
-// The place a page gives below `oldest` (its oldest message, or one of its
-// messages), where more lies below: its cursor, else how deep `oldest` lay
-// when the page of that number was read (null when the daemon gave neither).
-export function placeGiven(read: PageRead, oldest: RoomMessage, arrivals?: number): Boundary | null {
-  const p = read.page;
-  if (p.next_cursor) return { cursor: p.next_cursor, hasMore: !!p.has_more };
-  if (!read.number) return null;
-  const above = (p.messages ?? []).filter((x) => byTime(x, oldest) >= 0).length;
-  return numberedPlace(PAGE_SIZE * (read.number - 1) + above, seqOf(p), arrivals);
-}
-
-// The pages of one read that go on from each other: by cursor each does; one
-// by number only when it holds the oldest of the one before, or nothing can
-// have moved it down since that one was read (the same sequence: only
-// arrivals came, which move what a number holds up) and its number is no
-// further down than the one just below it.
-function pagesGoingOn(input: PageInput): PageRead[] {
-  const out: PageRead[] = [{ page: input.page, number: input.number }];
-  for (const next of input.more ?? []) {
-    const prev = out[out.length - 1];
-    const oldest = oldestOf(prev.page.messages ?? []);
-    const holds = !!oldest && (next.page.messages ?? []).some((x) => x.id === oldest.id);
-    const adjoins =
-      !!prev.number &&
-      seqOf(next.page) === seqOf(prev.page) &&
-      PAGE_SIZE * (next.number! - 1) <= PAGE_SIZE * (prev.number - 1) + (prev.page.messages ?? []).length;
-    if (next.number && !holds && !adjoins) break;
-    out.push(next);
+// The edge a page was asked at: below a run's oldest (`into`), below a place of
+// the ladder whose message is not held (`above`), or (by number) around a run's
+// newest; null when that edge has changed meanwhile (it is asked again).
+function placeAsked(m: RoomModel, input: PageInput, heard: number) {
+  if (input.around) {
+    const into = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === input.from));
+    const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
+    return to ? { into, to, edge: null } : null;
   }
-  return out;
-}
-
-// Whether a read by number goes on from the place `to` it was asked below
-// (a page holds what lay so many from the newest when it was read, which
-// deletes and arrivals move): proven when it holds `to` itself; or when its
-// first page holds only older messages, that many lay above `to` then (a
-// place's depth counts every delete the stream brought up to the page's
-// sequence) and so it starts just below. Else it lies above `to` (too new:
-// `to` is deeper than it reaches), may lie below with a hole between (too
-// deep, or a change it reflects not taken yet: ahead), or cannot be told.
-type Going = { on: true } | { on: false; why: "tooNew"; depth: number; seq: number } | { on: false; why: string };
-function numberedJoin(places: Boundary[], to: RoomMessage, pages: PageRead[], heard: number): Going {
-  const all = pages.flatMap((r) => r.page.messages ?? []);
-  const last = pages[pages.length - 1];
-  if (!all.some((x) => byTime(x, to) < 0)) {
-    // Nothing lies below `to`, or it lies deeper than the last page reaches. An empty page past
-    // the room's end proves the end only where `to` lay that deep: its number may be a guess
-    // grown by arrivals that were gone when it was read.
-    if (!last.page.has_more)
-      return all.length || !last.number || last.number < 2 ? { on: true } : deepEnough(places, last, heard);
-    if (!last.number) return { on: false, why: "unknown" };
-    const messages = last.page.messages ?? [];
-    const depth = PAGE_SIZE * (last.number - 1) + messages.length + (messages.some((x) => x.id === to.id) ? 0 : 1);
-    return { on: false, why: "tooNew", depth, seq: seqOf(last.page) };
-  }
-  if (all.some((x) => x.id === to.id)) return { on: true };
-  const first = pages[0];
-  if (!first.number || (first.page.messages ?? []).some((x) => byTime(x, to) >= 0))
-    return { on: false, why: "unknown" };
-  return deepEnough(places, first, heard);
-}
-
-// Whether `to` lay at least as deep as where the numbered page `r` starts when it was read:
-// by a place whose depth counts every change the page reflects.
-function deepEnough(places: Boundary[], r: PageRead, heard: number): Going {
-  if (!places.length) return { on: false, why: "unknown" };
-  const seq = seqOf(r.page);
-  const counted = places.filter((b) => seq <= Math.max(heard, b.seq!));
-  if (counted.some((b) => b.depth! >= PAGE_SIZE * (r.number! - 1))) return { on: true };
-  return { on: false, why: counted.length ? "tooDeep" : "ahead" };
-}
-
-// Whether a page answer waits for changes it reflects that the stream has not
-// brought yet (up to `heard`): joined before, it could not be proven to go on.
-export function pageWaits(model: RoomModel, input: PageInput, heard: number): boolean {
-  const at = placeAsked(model, input);
-  if (!at || !at.places.length || input.number === undefined) return false;
-  const going = numberedJoin(at.places, at.to, pagesGoingOn(input), heard);
-  return !going.on && going.why === "ahead";
-}
-
-// The message a page was asked below, the run whose oldest it is (if any),
-// and the numbered places known there; null when that run's old end has
-// changed meanwhile, or the place asked at is unknown (it is asked again).
-function placeAsked(m: RoomModel, input: PageInput) {
-  const found = m.runs.findIndex((r) => r.copies[0]?.m.id === input.from);
+  // Its oldest deleted meanwhile, a run begins where that lay: a cursor below it goes on from there.
+  const edge = (r: Run) => (!input.number && r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
+  const found = m.runs.findIndex((r) => edge(r)?.id === input.from);
   const into = found < 0 ? undefined : found;
-  const to = into !== undefined ? m.runs[into].copies[0].m : (input.above ?? null);
+  const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
   if (!to || to.id !== input.from) return null;
-  const link = m.ladder.find((l) => l.id === to.id);
-  const places = [into !== undefined ? m.runs[into].before : null, link?.before ?? null].filter((b): b is Boundary =>
-    numbered(b),
-  );
-  return { into, to, places };
-}
-
-// A numbered place learnt anew, wherever it is kept: the run's old end and the ladder.
-function placeMoved(m: RoomModel, at: NonNullable<ReturnType<typeof placeAsked>>, next: Boundary): RoomModel {
-  const moved = at.to.id in m.deleted ? m : { ...m, ladder: withLink(m.ladder, linkAt(at.to, next)) };
-  return at.into === undefined ? moved : putRun(moved, at.into, { ...m.runs[at.into], before: next });
+  const d = into === undefined ? null : depthOf(m, into, heard);
+  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind } };
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
-  const answered: RoomModel = { ...model, asks: without(model.asks, input.ask) };
-  const pages = pagesGoingOn(input);
-  const seq = Math.min(...pages.map((r) => seqOf(r.page)));
-  const instance = String(input.page.account_instance ?? "");
-  const ask = trusted(model, { ask: input.ask, seq, instance, head: false });
-  if (!ask || lacksLeftOut(answered, ask)) return answered;
-  const m = placesSeen(answered, pages);
-  const at = placeAsked(m, input);
-  if (!at) return m;
+  const m: RoomModel = { ...model, asks: without(model.asks, input.ask), byNumber: model.byNumber || !!input.number };
+  // The pages of one read come in the daemon's order: the first is the one furthest behind.
+  const seq = seqOf(input.page);
+  const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
+  const heard = input.heard ?? m.sequence;
+  const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard);
+  if (!at || (input.number && !at.edge && !input.around)) return m;
+  const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
+  if (!Array.isArray(taken) || !taken.length) return Array.isArray(taken) ? m : taken;
   const { into, to } = at;
-  const last = pages[pages.length - 1];
-  if (pages.some((r) => r.number)) {
-    // Counted by what the stream brought: a sequence learnt from a read says nothing of where its deletes lay,
-    // and lowers no place until their events come.
-    const going = numberedJoin(at.places, to, pages, input.heard ?? m.sequence);
-    if (!going.on && "depth" in going) return placeMoved(m, at, numberedPlace(going.depth, going.seq, m.arrivals));
-    // Too deep a guess (arrivals counted that the page already held): the next is read by depth alone.
-    if (!going.on && going.why === "tooDeep") {
-      const deepest = at.places.reduce((a, b) => (b.depth! > a.depth! ? b : a));
-      return placeMoved(m, at, { ...deepest, arrivals: m.arrivals });
-    }
-    if (!going.on) return m;
-  }
-  const messages = pages.flatMap((r) => r.page.messages ?? []);
-  const copies = readCopies(m, messages, seq).filter((c) => byTime(c.m, to) < 0);
+  const last = taken[taken.length - 1];
   const p = last.page;
+  const messages = taken.flatMap((r) => r.page.messages ?? []);
+  // Around a run's newest the read spans its pages; else it reads up to the edge it was asked at.
+  const newest = input.around ? [...messages].sort(byTime).at(-1) : undefined;
+  const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, to) < 0);
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
   const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
-  // The place below the oldest: as the last page gives it (a number not known: read down from the newest).
-  const before = !more
-    ? { cursor: null, hasMore: false }
-    : (placeGiven(last, copies[0]?.m ?? to, m.arrivals) ?? numberedPlace(0, seq, m.arrivals));
-  const read: Read = {
-    copies,
-    seq,
-    from: more ? (copies[0]?.m ?? to) : null,
-    to,
-    before,
-    askTick: ask.tick,
-  };
-  const wasShown = into !== undefined && m.view.run === into;
-  const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into });
+  // The place below the oldest: as the last page gives it.
+  const before: Boundary = last.number
+    ? numberedPlace(PAGE_SIZE * (last.number - 1) + (p.messages ?? []).length, seqOf(p), m.arrivals, more)
+    : !more
+      ? { cursor: null, hasMore: false }
+      : (placeGiven(last) ?? numberedPlace(0, seqOf(p), m.arrivals));
+  const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to, after: to };
+  const read: Read = { copies, seq, from: more ? (copies[0]?.m ?? to) : null, ...span, before, askTick: ask!.tick };
+  const joinInto = input.around ? undefined : into;
+  const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
-  if (input.catchUp || !wasShown || !copies.length) return out;
+  if (input.catchUp || joinInto === undefined || m.view.run !== joinInto || !copies.length) return out;
   // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
-}
-
-// The numbered places of the ladder whose messages a page by number holds, as deep as it shows them
-// (deletes the model could not place lowered them all alike: a press would read down to each again).
-function placesSeen(m: RoomModel, pages: PageRead[]): RoomModel {
-  let ladder = m.ladder;
-  for (const r of pages) {
-    if (!r.number || !r.page.has_more || !r.page.messages?.length) continue;
-    const held = new Map(r.page.messages.map((x) => [x.id, x]));
-    for (const l of m.ladder) {
-      const x = held.get(l.id);
-      if (!x || !numbered(l.before) || seqOf(r.page) < (l.before.seq ?? 0)) continue;
-      const before = placeGiven(r, x, m.arrivals);
-      if (before && before.depth! > l.before.depth!) ladder = withLink(ladder, linkAt(x, before));
-    }
-  }
-  return ladder === m.ladder ? m : { ...m, ladder };
 }
 
 // The window's first index, moved no further back than keeps `keep` in the window.
@@ -1595,11 +1582,15 @@ function moveOlder(m: RoomModel, keep: string | null): RoomModel {
   return bound({ ...m, view: { ...m.view, top: run.copies[to].m } });
 }
 
-// The view a page forward within what is held; at the newest once it reaches it.
-function moveNewer(m: RoomModel): RoomModel {
+// The view a page forward within what is held, no further than shows the
+// message after `shown` (reads joined above a window that held less than a
+// page); at the newest once it reaches it.
+function moveNewer(m: RoomModel, shown: string | null): RoomModel {
   const run = shownRun(m);
   if (!run || m.view.top === null) return m;
-  const from = windowStart(m) + PAGE_SIZE;
+  const start = windowStart(m);
+  const seen = shown ? run.copies.findIndex((c, i) => i >= start && c.m.id === shown) : -1;
+  const from = Math.min(start + PAGE_SIZE, seen >= 0 ? seen + 1 : Infinity);
   const last = m.view.run === m.runs.length - 1;
   if (from + WINDOW_LIMIT >= run.copies.length) {
     if (run.atHead && last && !m.awaiting) return bound({ ...m, view: { ...m.view, top: null } });
@@ -1643,7 +1634,7 @@ function bound(m: RoomModel): RoomModel {
       if (cut >= start) cut = keepFrom;
     }
     const copies = run.copies.slice(cut, keepTo);
-    const before = cut === 0 ? run.before : (run.links[run.copies[cut].m.id] ?? null);
+    const before = cut === 0 ? run.before : placeAt(run, cut);
     const trimmed: Run = {
       ...run,
       copies,
@@ -1655,7 +1646,7 @@ function bound(m: RoomModel): RoomModel {
       links: linksWithout(run.links, [...run.copies.slice(0, cut), ...run.copies.slice(keepTo)]),
       after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
-    return trimmed.atHead ? trimmed : leftTheHead(trimmed);
+    return trimmed;
   });
   const shown = runs[m.view.run];
   const ladder = m.away ? ladderNear(m.ladder, shown) : boundLadder(m.ladder, shown);
