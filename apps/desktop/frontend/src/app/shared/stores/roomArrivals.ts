@@ -14,19 +14,21 @@ import { WINDOW_LIMIT, type RoomModel } from "./roomModel";
 // As many as a window shows: however many come between two renders, each is told.
 export const ARRIVALS_KEPT = WINDOW_LIMIT;
 
-// Whether the model holds a copy of a message (in a run, below one, waiting
-// for a head read, or left out for the reads on their way), asked of many
-// messages at the cost of one walk.
-function heldBy(model: RoomModel): (id: string) => boolean {
-  const ids = new Set<string>();
-  const add = (copies: readonly { m: RoomMessage }[] | undefined) => copies?.forEach((c) => ids.add(c.m.id));
+// Which of `ids` the model holds a copy of (in a run, below one, waiting for a
+// head read, or left out for the reads on their way): one walk over what it
+// holds, which allocates no more than the batch's ids.
+function heldOf(model: RoomModel, ids: ReadonlySet<string>): Set<string> {
+  const held = new Set<string>();
+  const look = (copies: readonly { m: RoomMessage }[] | undefined) => {
+    if (copies) for (const c of copies) if (ids.has(c.m.id)) held.add(c.m.id);
+  };
   for (const run of model.runs) {
-    add(run.copies);
-    add(run.below);
+    look(run.copies);
+    look(run.below);
   }
-  add(model.waiting);
-  add(model.leftOut?.copies);
-  return (id) => ids.has(id);
+  look(model.waiting);
+  look(model.leftOut?.copies);
+  return held;
 }
 
 // The live messages of one batch that are news in a room whose model was
@@ -38,25 +40,40 @@ export function arrivalsIn(
   self: string,
 ): RoomMessage[] {
   if (!before) return [];
-  const held = heldBy(before);
-  const seen = new Set<string>();
+  const candidates = new Set<string>();
+  for (const m of messages)
+    if (m && typeof m.id === "string" && !(self && m.sender_id === self) && !(m.id in before.deleted))
+      candidates.add(m.id);
+  const held = candidates.size ? heldOf(before, candidates) : candidates;
   return messages.filter((m) => {
-    if (!m || typeof m.id !== "string" || seen.has(m.id)) return false;
-    seen.add(m.id);
-    return !(self && m.sender_id === self) && !(m.id in before.deleted) && !held(m.id);
+    if (!m || !candidates.has(m.id) || held.has(m.id)) return false;
+    // Each once: told twice in the batch, the second is no news.
+    held.add(m.id);
+    return true;
   });
 }
 
+// The arrivals counted on by `arrived`. A flood appends to the kept list in
+// place while it has room (a value reads only its own part of it, as far as
+// its count), and keeps the newest ARRIVALS_KEPT anew once it holds twice
+// that: a batch costs its own arrivals, not a copy of the thousand before.
 export function withArrivals(held: RoomArrivals | undefined, arrived: RoomMessage[]): RoomArrivals {
-  const recent = [...(held?.recent ?? []), ...arrived];
-  return {
-    count: (held?.count ?? 0) + arrived.length,
-    recent: recent.length > ARRIVALS_KEPT ? recent.slice(-ARRIVALS_KEPT) : recent,
-  };
+  const before = held ?? { count: 0, recent: [], from: 0 };
+  if (!arrived.length) return before;
+  const count = before.count + arrived.length;
+  const own = before.count - before.from;
+  // Appended to only while this value's end is the list's: a value taken from an older one copies.
+  if (before.recent.length === own && own + arrived.length <= 2 * ARRIVALS_KEPT) {
+    before.recent.push(...arrived);
+    return { count, recent: before.recent, from: before.from };
+  }
+  const recent = before.recent.slice(0, own).concat(arrived).slice(-ARRIVALS_KEPT);
+  return { count, recent, from: count - recent.length };
 }
 
-// The arrivals after the first `heard` of them, oldest first, as far as they are kept.
+// The arrivals after the first `heard` of them, oldest first, as far as they are kept (ARRIVALS_KEPT at most).
 export function arrivalsSince(arrivals: RoomArrivals | undefined, heard: number): RoomMessage[] {
   if (!arrivals || arrivals.count <= heard) return [];
-  return arrivals.recent.slice(-Math.min(arrivals.count - heard, arrivals.recent.length));
+  const end = arrivals.count - arrivals.from;
+  return arrivals.recent.slice(Math.max(0, heard - arrivals.from, end - ARRIVALS_KEPT), end);
 }
