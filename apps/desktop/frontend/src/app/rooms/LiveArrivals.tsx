@@ -71,11 +71,8 @@ export function LiveArrivals({
       told.current.delete(id);
     }
     const news = fresh.filter((m) => isNews(m) && !(speaker.mentionsApart && self && mentionsUser(m, self)));
-    speaker.hear(
-      chat,
-      title,
-      news.map((m) => arrival(m, senderOf(m))),
-    );
+    // Only the first may be said whole: a flood's others are counted, not worded.
+    if (news.length) speaker.hear(chat, title, news.length, arrival(news[0], senderOf(news[0])));
   }, [arrivals, chat, isNews, self, senderOf, speaker, title]);
   return windowSpeaker ? null : <Sayings said={said} />;
 }

@@ -37,8 +37,9 @@ function play(arrivals: Arrive[]): { at: number; text: string }[] {
   };
   for (const [at, chat, count] of arrivals) {
     sayDue(at);
-    const news: Arrival[] = Array.from({ length: count }, () => ({ sender: "Grace", gist: `m${++n}` }));
-    speech = heard(speech, chat, TITLES[chat], news, at);
+    const first: Arrival = { sender: "Grace", gist: `m${n + 1}` };
+    n += count;
+    speech = heard(speech, chat, TITLES[chat], count, first, at);
   }
   sayDue(Infinity);
   return said;
@@ -197,6 +198,12 @@ describe("arrivals worded", () => {
       "2 new messages in Launch, the first from Grace: Ship it tonight? 1 new message in Ops",
     ],
   ])("%s", (_case, news, opening, said) => {
-    expect(arrivalsSaying(news, opening)).toBe(said);
+    const waiting = news.map(({ chat, title, arrivals }) => ({
+      chat,
+      title,
+      count: arrivals.length,
+      first: arrivals[0],
+    }));
+    expect(arrivalsSaying(waiting, opening)).toBe(said);
   });
 });

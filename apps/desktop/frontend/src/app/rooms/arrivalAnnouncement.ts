@@ -15,11 +15,13 @@ export interface Arrival {
   gist: string;
 }
 
-// The arrivals of one room not yet said, oldest first.
+// The arrivals of one room not yet said: how many, and the first of them (the
+// one a saying may say whole; the others are only counted).
 export interface RoomNews {
   chat: string;
   title: string;
-  arrivals: Arrival[];
+  count: number;
+  first: Arrival;
 }
 
 export const READER_WORDS_PER_S = 5;
@@ -34,14 +36,12 @@ const counted = (n: number, title: string) => `${n} new message${n === 1 ? "" : 
 
 // One saying of what waits. `opening`: the first after a quiet spell, which says its first arrival whole.
 export function arrivalsSaying(news: readonly RoomNews[], opening: boolean): string | null {
-  const rooms = news.filter((r) => r.arrivals.length);
+  const rooms = news.filter((r) => r.count > 0);
   if (!rooms.length) return null;
-  if (rooms.length === 1 && rooms[0].arrivals.length === 1) return `New message from ${whole(rooms[0].arrivals[0])}`;
+  if (rooms.length === 1 && rooms[0].count === 1) return `New message from ${whole(rooms[0].first)}`;
   return saidTogether(
     rooms.map((r, i) =>
-      opening && i === 0
-        ? `${counted(r.arrivals.length, r.title)}, the first from ${whole(r.arrivals[0])}`
-        : counted(r.arrivals.length, r.title),
+      opening && i === 0 ? `${counted(r.count, r.title)}, the first from ${whole(r.first)}` : counted(r.count, r.title),
     ),
   );
 }
@@ -62,14 +62,14 @@ export interface Speech {
 
 export const QUIET: Speech = { news: [], due: null, opening: false, restUntil: -Infinity };
 
-// Arrivals heard at `now` in a room.
-export function heard(s: Speech, chat: string, title: string, arrivals: readonly Arrival[], now: number): Speech {
-  if (!arrivals.length) return s;
+// `count` arrivals heard at `now` in a room, the first of them `first`.
+export function heard(s: Speech, chat: string, title: string, count: number, first: Arrival, now: number): Speech {
+  if (count <= 0) return s;
   const at = s.news.findIndex((r) => r.chat === chat);
   const news =
     at < 0
-      ? [...s.news, { chat, title, arrivals: [...arrivals] }]
-      : s.news.map((r, i) => (i === at ? { ...r, title, arrivals: [...r.arrivals, ...arrivals] } : r));
+      ? [...s.news, { chat, title, count, first }]
+      : s.news.map((r, i) => (i === at ? { ...r, title, count: r.count + count } : r));
   if (s.due !== null) return { ...s, news };
   // After a quiet spell, arrivals that come within GATHER_MS of the first are said together.
   const opening = now >= s.restUntil;

@@ -8,7 +8,8 @@ import { Sayings, useSaying, type Said } from "../shared/ui/Sayings";
 import { heard, QUIET, spoken, type Arrival, type Speech } from "./arrivalAnnouncement";
 
 export interface Speaker {
-  hear: (chat: string, title: string, arrivals: Arrival[]) => void;
+  // `count` arrivals in a room, the first of them `first` (the rest are only counted).
+  hear: (chat: string, title: string, count: number, first: Arrival) => void;
   mentionsApart: boolean;
 }
 
@@ -25,8 +26,8 @@ export function useSpeaker(mentionsApart: boolean): [readonly Said[], Speaker] {
     [],
   );
   const hear = useCallback(
-    (chat: string, title: string, arrivals: Arrival[]) => {
-      speech.current = heard(speech.current, chat, title, arrivals, performance.now());
+    (chat: string, title: string, count: number, first: Arrival) => {
+      speech.current = heard(speech.current, chat, title, count, first, performance.now());
       const due = speech.current.due;
       if (due === null || timer.current) return;
       timer.current = setTimeout(
