@@ -108,3 +108,72 @@ it("measures", async () => {
     st.roomArrivalsByChat["c-flood1"]?.count,
   );
 }, 600_000);
+
+// The same flood into the room on screen: its list, its rows and the announcer of its arrivals
+// drawn as the intake applies a frame's batches (four of 50), by the source file that allocates.
+it("measures the room on screen", async () => {
+  const { resetRoom, roomDaemon, showRoom, roomMessage } = await import("../src/test/roomView");
+  const { act } = await import("@testing-library/react");
+  const N = Number(process.env.FLOOD ?? 20000) / 4;
+  resetRoom();
+  const shell = roomDaemon([
+    { id: "me", handle: null, name: "Ana", kind: "user", role: "owner", status: "", room_service: null },
+    { id: "agent-1", handle: "@b", name: "Builder", kind: "agent", role: "member", status: "", room_service: null },
+  ]);
+  const snapshot = () => ({
+    chat_id: "r1",
+    messages: Array.from({ length: 100 }, (_, i) => roomMessage(i)),
+    next_cursor: null,
+    has_more: false,
+    account_instance: "acct",
+    last_included_mutation_sequence: 0,
+    recovery: { state: "idle" },
+  });
+  shell.answer("room_message_snapshot", snapshot);
+  shell.answer("refresh_room_messages", snapshot);
+  await showRoom();
+  let n = 100;
+  const live = () => ({
+    peer: "human/default",
+    kind: { kind: "room_message", chat_id: "r1", message: roomMessage(n++, { content: `r1 flood ${n}` }) },
+  });
+  const frame = async () =>
+    act(async () => {
+      for (let k = 0; k < 4; k++) applyEvents(Array.from({ length: 50 }, live));
+    });
+  for (let i = 0; i < 2000 / 200; i++) await frame();
+  const s = new Session();
+  s.connect();
+  await s.post("HeapProfiler.enable");
+  await s.post("HeapProfiler.startSampling", {
+    samplingInterval: 4096,
+    includeObjectsCollectedByMajorGC: true,
+    includeObjectsCollectedByMinorGC: true,
+  } as never);
+  for (let i = 0; i < N / 200; i++) await frame();
+  const { profile } = (await s.post("HeapProfiler.getSamplingProfile")) as { profile: { head: Node } };
+  await s.post("HeapProfiler.stopSampling");
+  const byFile = new Map<string, number>();
+  const chains = new Map<string, number>();
+  let total = 0;
+  const walk = (node: Node, path: string[]) => {
+    const url = node.callFrame.url;
+    const file = (url.includes("/src/") ? url.split("/src/")[1] : url.split("/").slice(-1)[0]) || "(engine)";
+    if (node.selfSize) {
+      const own = [...path, file].reverse().find((f) => /^app\/.*\.tsx?$/.test(f)) ?? file;
+      byFile.set(own, (byFile.get(own) ?? 0) + node.selfSize);
+      if (process.env.CHAINS && own === file) {
+        const c = [...path, `${file}:${node.callFrame.functionName}`].slice(-8).join(" < ");
+        chains.set(c, (chains.get(c) ?? 0) + node.selfSize);
+      }
+      total += node.selfSize;
+    }
+    for (const c of node.children) walk(c, [...path, file]);
+  };
+  walk(profile.head, []);
+  const per = (b: number) => (b / (N / 1000) / 2 ** 20).toFixed(2);
+  console.log(`the room on screen: allocated per 1,000 flooded messages ${per(total)} MiB (${N} messages)`);
+  for (const [k, v] of [...byFile].sort((a, b) => b[1] - a[1]).slice(0, 16))
+    console.log(`  ${per(v).padStart(6)} MiB  ${k}`);
+  for (const [k, v] of [...chains].sort((a, b) => b[1] - a[1]).slice(0, 8)) console.log(`  ${per(v)} MiB  ${k}`);
+}, 600_000);
