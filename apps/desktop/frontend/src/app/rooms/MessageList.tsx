@@ -471,10 +471,11 @@ export function MessageList({
   const pendingOf = useMemo(() => new Map(sends.map((p) => [p.message.id, p.delivery])), [sends]);
   // One row per message id: a send the daemon has taken shows as the daemon's copy.
   const all = useMemo(() => {
+    const held = given ?? cached ?? [];
+    // Without sends on their way, the window as it is: a flood draws it anew at every batch.
+    if (!sends.length) return held;
     const seen = new Set<string>();
-    return [...(given ?? cached ?? []), ...sends.map((p) => p.message)].filter(
-      (m) => !seen.has(m.id) && !!seen.add(m.id),
-    );
+    return [...held, ...sends.map((p) => p.message)].filter((m) => !seen.has(m.id) && !!seen.add(m.id));
   }, [given, cached, sends]);
   const onScreen = useRef<string[]>([]);
   const visible = useCallback(
@@ -484,7 +485,10 @@ export function MessageList({
     },
     [onVisible],
   );
-  const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
+  const shown = useMemo(
+    () => (!filter.types && !filter.senders && filter.showSystem ? all : all.filter((m) => passes(m, filter))),
+    [all, filter],
+  );
   const isNews = useCallback(
     (m: RoomMessage) => passes(m, filter) && !senderFace(m, self, selfName).own,
     [filter, self, selfName],

@@ -3,7 +3,7 @@
 // reader pages in below are read from where they were), and keeps the
 // reader's place when rows arrive or leave above or arrive below.
 
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
 const AT_END = 24;
 const OVERSCAN = 600;
@@ -38,6 +38,14 @@ function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
     return true;
   });
   return out.length === items.length ? items : out;
+}
+
+const keyed = <T,>(items: T[], keyOf: (item: T) => string) => ({ items, keys: items.map(keyOf) });
+
+// Whether a key is among `keys`, asked of many (a set made once, when first asked).
+function listedIn(keys: readonly string[]): (key: string) => boolean {
+  let set: Set<string> | null = null;
+  return (key) => (set ??= new Set(keys)).has(key);
 }
 
 // Offsets of each row from the measured heights, estimates for the rest.
@@ -100,7 +108,7 @@ export function VirtualList<T>({
   const atEnd = useRef(true);
   const firstKey = useRef<string | null>(null);
   // The keys of the draw before.
-  const rowsBefore = useRef(new Set<string>());
+  const rowsBefore = useRef<string[]>([]);
   const headerHeight = useRef(0);
   const followed = useRef(follow);
   // The last row on screen and how far below the top of the view it starts.
@@ -145,8 +153,9 @@ export function VirtualList<T>({
   }, []);
 
   // One row per key: a second item of a key would be a second row drawn over the first one's place.
-  const items = uniqueBy(given, keyOf);
-  const keys = items.map(keyOf);
+  // Made again only for new items: the draws a scroll or a measure sets off reuse them.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const { items, keys } = useMemo(() => keyed(uniqueBy(given, keyOf), keyOf), [given]);
   // Rows that left the list (a live room's oldest, one per new message) take
   // their measured heights along; otherwise a busy room's map only grows.
   if (heights.current.size > 2 * keys.length + 100) {
@@ -194,7 +203,7 @@ export function VirtualList<T>({
     const prevFirst = firstKey.current;
     firstKey.current = keys[0] ?? null;
     const listedBefore = rowsBefore.current;
-    rowsBefore.current = new Set(keys);
+    rowsBefore.current = keys;
     // Rows the draw before asked not to follow are not followed by this one either.
     const following = follow && followed.current;
     followed.current = follow;
@@ -209,7 +218,7 @@ export function VirtualList<T>({
         // row went (the window moved on past them), the reader goes on from the top.
         const j = keys.indexOf(anchor.current.key);
         if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
-        else if (!keys.some((k) => listedBefore.has(k))) el.scrollTop = headerHeight.current;
+        else if (!keys.some(listedIn(listedBefore))) el.scrollTop = headerHeight.current;
       }
     } else if (shiftAbove) el.scrollTop += shiftAbove;
     // Rows that came below without being followed leave the reader above the end.
