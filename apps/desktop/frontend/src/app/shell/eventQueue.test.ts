@@ -83,6 +83,16 @@ describe("event queue", () => {
     expect(q.frame()).toBe(false);
   });
 
+  it("lets go of each event once applied, while the rest of a backlog waits", () => {
+    const q = driven(0.1);
+    for (let i = 0; i < 3000; i++) q.push({ i });
+    q.frame();
+    expect(q.applied).toHaveLength(100);
+    expect(q.push.held()).toBe(2900);
+    while (q.frame());
+    expect(q.push.held()).toBe(0);
+  });
+
   it("goes at the next frame after a quiet spell, and spaces out applies while events keep coming", () => {
     const q = driven(0.01);
     q.push("first");
