@@ -115,6 +115,21 @@ it("words only the first of a flood: the rest are counted, each batch's worth at
   worded.mockRestore();
 });
 
+it("keeps no arrival once told, nor any for the room once it is on no screen", async () => {
+  await openRoom();
+  const kept = () => daemonCache.get().roomArrivalsByChat.r1?.recent.length ?? 0;
+  const flood = async (from: number) => {
+    for (let batch = 0; batch < 30; batch++)
+      await act(async () => applyEvents(Array.from({ length: 50 }, (_, i) => live(msg(from + batch * 50 + i)))));
+  };
+  await flood(200);
+  expect(daemonCache.get().roomArrivalsByChat.r1.count).toBe(1500);
+  expect(kept()).toBe(0);
+  room.closeRoom();
+  await flood(2000);
+  expect(kept()).toBe(0);
+});
+
 it("counts the messages a cut backlog dropped among the arrivals, each once", async () => {
   await openRoom();
   await act(async () => applyDroppedEvents([live(msg(201)), live(msg(60, { id: "m-early" })), live(msg(50))]));

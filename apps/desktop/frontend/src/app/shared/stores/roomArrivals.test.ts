@@ -65,6 +65,7 @@ it.each<[string, RoomModel | undefined, RoomMessage[], string[]]>([
   ["one whose delete came first", read, [msg(30)], []],
   ["while the room's first read is on its way", opening, [msg(3)], ["m00003"]],
   ["in a room not being read", undefined, [msg(3)], []],
+  ["in a room read before, now on no screen", stepRoom(read, { kind: "leave" }), [msg(11)], []],
 ])("%s", (_case, model, messages, news) => {
   expect(ids(arrivalsIn(model, messages, "me"))).toEqual(news);
 });

@@ -32,14 +32,15 @@ function heldOf(model: RoomModel, ids: ReadonlySet<string>): Set<string> {
 }
 
 // The live messages of one batch that are news in a room whose model was
-// `before` the batch (none where the room is not being read), each once.
-// `self`: the user's id, when known.
+// `before` the batch (none where the room is not being read, nor while it is
+// on no screen: no one is there to be told, and a screen that shows it again
+// tells only what comes after), each once. `self`: the user's id, when known.
 export function arrivalsIn(
   before: RoomModel | undefined,
   messages: readonly RoomMessage[],
   self: string,
 ): RoomMessage[] {
-  if (!before) return [];
+  if (!before || before.away) return [];
   const candidates = new Set<string>();
   for (const m of messages)
     if (m && typeof m.id === "string" && !(self && m.sender_id === self) && !(m.id in before.deleted))
@@ -76,4 +77,12 @@ export function arrivalsSince(arrivals: RoomArrivals | undefined, heard: number)
   if (!arrivals || arrivals.count <= heard) return [];
   const end = arrivals.count - arrivals.from;
   return arrivals.recent.slice(Math.max(0, heard - arrivals.from, end - ARRIVALS_KEPT), end);
+}
+
+// The arrivals once the first `heard` of them were told: those are let go of.
+export function arrivalsHeard(arrivals: RoomArrivals, heard: number): RoomArrivals {
+  if (heard <= arrivals.from) return arrivals;
+  const end = arrivals.count - arrivals.from;
+  const recent = arrivals.recent.slice(Math.min(heard - arrivals.from, end), end);
+  return { count: arrivals.count, recent, from: arrivals.count - recent.length };
 }
