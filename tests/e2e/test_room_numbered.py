@@ -7,8 +7,8 @@ reader. A numbered page is only an offset: each delete or arrival above it moves
     edited (one mutation sequence counts for all its rooms).
   - Every third press it deletes the three messages just inside the window's edge while the press's read
     is on its way (it answers late, as the room stands when it answers).
-  - Once a walk it pushes its retained head, and 120 of the newer messages go at once (read already walking
-    back, not yet walking down); a flood of 250 comes before the walk back (the reader at the head) and
+  - Once a walk it pushes its retained head, and 120 of the messages read already go at once (walking down,
+    above the reader's place); a flood of 250 comes before the walk back (the reader at the head) and
     another deep in the walk down, a third of each stamped just behind the newest.
   - First, a flood of 1,000 (a third stamped just behind the newest) into a room of 150 whose reader, at the
     head, has read up to its oldest message, and "Load older messages" pressed from there.
@@ -57,7 +57,7 @@ AHEAD_KEPT = 300  # messages ahead of the reader a delete leaves at least: the w
 FLOOD_LATE_MS = 8  # a third of a flood is stamped this far behind the newest
 FLOOD_SMALL = 1000  # into the room of 150
 FLOOD_FIRST, FLOOD_DOWN, FLOOD_DOWN_AT = 250, 250, 5  # before the walk back; in the walk down, at that press
-GONE_AT_ONCE = 120  # newer messages deleted at once
+GONE_AT_ONCE = 120  # messages read already deleted at once
 # At which press of each walk the retained head is pushed and the read ones go.
 HEAD_AT, GONE_AT = 8, 11
 
@@ -258,12 +258,12 @@ class Walk(Page):
             events.append(self.edit(self.rng.choice([n for n in far if n in self.held]), "ahead"))
             if back and press == 0:
                 events.append(self.delete(self.held[0]))  # the room's first message
-        # Once a walk, a page and more of the newer messages at once, above every place paging reads from: read
-        # already walking back, not yet walking down.
+        # Once a walk, more than a page of the messages read already at once: walking down, rows above the
+        # reader's place go.
         if press == GONE_AT:
             held = set(self.held)
-            newer = [n for n in (behind if back else ahead[:-AHEAD_KEPT]) if n in held]
-            events += [self.delete(n) for n in self.rng.sample(newer, min(GONE_AT_ONCE, len(newer)))]
+            read = [n for n in behind if n in held]
+            events += [self.delete(n) for n in self.rng.sample(read, min(GONE_AT_ONCE, len(read)))]
         if len(behind) > 10:
             events.append(self.delete(self.rng.choice([n for n in behind if n in self.held])))
             events.append(self.edit(self.rng.choice([n for n in behind if n in self.held]), "behind"))

@@ -6,7 +6,8 @@ The test starts a session bus of its own with an accessibility bus on it (at-spi
 registry), then the desktop on that session, and reads the desktop's accessible tree and its live regions'
 events with tests/e2e/atspi_reader.py: the application's name, the names of Home's headings and menus, of
 the accounts' buttons and of the room list's groups, the message box's multi-line state, the event a
-badge change raises and what a live ask, question and mention say, names and descriptions as they stand
+badge change raises and what a live ask says (a question and a mention that come while it is heard:
+counted after it), names and descriptions as they stand
 after they change (a reader keeps what it first read unless told otherwise), lists, a confirmation's
 description, the log view's name, a decision control pressed through AT-SPI before it is live (it says
 "Not yet: review the request" and decides nothing; pressed once live, its decision is said), a room's
@@ -16,8 +17,9 @@ is said once and a burst in one saying; each live arrival is told once wherever 
 second with a lower id second, stamped 5 s before the newest, a burst of 30, a steady 100), counted against
 what arrived, and a steady 5 a second for 20 s within what a listener can follow (its sayings, words and words
 a second printed as figures); a mention arriving in the open room is said once, as a mention; showing a mention
-in the Inbox says none of its room's messages; an
-ask is said with its command; Markdown task lists are lists with their checked states, a table's
+in the Inbox says none of its room's messages; an ask is said with its command; a burst of 12 asks is said as
+its first ask whole and how many came, each ask once as a permission request, at a pace a listener can follow
+(its sayings and words printed as figures); Markdown task lists are lists with their checked states, a table's
 scrolling wrapper is named, each Copy of a code block is named apart and "Copied" is said, not made its
 name; Contacts' Removes are described apart. "Daemon offline." is said when the daemon goes away, and the
 names and descriptions that change with it (Home's agent and Quick picks, the sidebar's Sonar and Inbox)
@@ -462,11 +464,15 @@ def words(text):
     return len(text.split())
 
 
+def arrival_saying(e):
+    """Whether a live-region event is a saying of live arrivals: a paragraph a live region gained ("N new
+    messages:" as an older window words a burst, counted all the same)."""
+    return e["type"].startswith("object:children-changed") and (
+        e["text"].startswith("New message from ") or re.match(r"[0-9]+ new messages?( in |:)", e["text"]) is not None)
+
+
 def arrival_sayings(events):
-    """The sayings of live arrivals among events: a paragraph a live region gained ("N new messages:" as an older
-    window words a burst, counted all the same)."""
-    return [e for e in events if e["type"].startswith("object:children-changed")
-            and (e["text"].startswith("New message from ") or re.match(r"[0-9]+ new messages?( in |:)", e["text"]))]
+    return [e for e in events if arrival_saying(e)]
 
 
 def told(events, room):
@@ -480,11 +486,29 @@ def told(events, room):
     return out
 
 
+def inbox_saying(e):
+    """Whether a live-region event is a saying of new Inbox items: one said whole ("Permission: …", "Question: …",
+    "Mention: …"), or counted ("N new permission requests … in the Inbox"; "N new items:" as an older window
+    words a burst)."""
+    return e["type"].startswith("object:children-changed") and (
+        e["text"].startswith(("Permission: ", "Question: ", "Mention: ")) or " in the Inbox" in e["text"]
+        or re.match(r"[0-9]+ new items:", e["text"]) is not None)
+
+
+def inbox_sayings(events):
+    return [e for e in events if inbox_saying(e)]
+
+
+def voice_sayings(events):
+    """What the window's voice said among events: the rooms' arrivals and the Inbox's new items share its budget."""
+    return [e for e in events if arrival_saying(e) or inbox_saying(e)]
+
+
 def quiet_after(reader, heard, deadline=30):
-    """Waits until what the arrivals' last saying since `heard` takes at the planned pace (and the count's
-    spacing) has passed with no saying after it: the next arrival opens a quiet spell."""
+    """Waits until what the voice's last saying since `heard` takes at the planned pace (and the count's
+    spacing) has passed with no saying after it: the next news opens a quiet spell."""
     def quiet():
-        said = arrival_sayings(reader.events()[heard:])
+        said = voice_sayings(reader.events()[heard:])
         if not said:
             return True
         rest = max(COUNT_EVERY_S, words(said[-1]["text"]) / PLANNED_WORDS_PER_S)
@@ -575,15 +599,73 @@ def mention_unheard(run, driver, reader, checks):
 
 
 def described_ask(run, reader, checks):
-    """An ask the agent describes is said with its command too."""
+    """An ask the agent describes, coming after a quiet spell, is said whole, with its command too."""
     record = asked()["kind"]["record"]
     record["request"].update(id="perm-a1", action=ASK_ACTION, description=ASK_DESCRIPTION)
+    quiet_after(reader, 0)
     heard = len(reader.events())
     post(run.sock, "/v1/stub/event", {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested",
                                                                               "record": record}})
     said = reader.wait_event(ASK_DESCRIPTION, heard, 20)
     checks.check("an ask with a description is said with its command", said is not None and ASK_ACTION in said["text"],
                  reader.events()[heard:])
+
+
+BURST_ASKS = 12
+BURST_ACTION = "rm -rf /tmp/orvo-burst-"
+# How late the accessibility bus may hand the reader one saying against the one before: the page times its
+# sayings to the millisecond (the unit tests hold it to that); a reader's events are stamped as they arrive.
+BUS_LAG_S = 0.3
+
+
+def burst_ask(n):
+    """Claude (desktop)'s n-th ask of a burst, in zeld performance."""
+    record = asked()["kind"]["record"]
+    record["request"].update(id=f"perm-burst-{n}", chat_id="c-daemon", action=f"{BURST_ACTION}{n}",
+                             created_at=1797590000 + n)
+    return {"peer": "work/orvo-desktop", "kind": {"kind": "runtime_permission_requested", "record": record}}
+
+
+def asks_told(sayings):
+    """How many asks of the burst the Inbox's sayings tell of: one said whole alone, N for each "N new
+    permission requests" (or "N new items:")."""
+    out = 0
+    for e in sayings:
+        counted = re.match(r"([0-9]+) new (?:permission requests?|items:)", e["text"])
+        if counted:
+            out += int(counted[1])
+        elif e["text"].startswith("Permission: ") and BURST_ACTION in e["text"]:
+            out += 1
+    return out
+
+
+def asks_burst(run, reader, checks):
+    """An agent asking a dozen times at once: the Inbox says the first ask whole and how many came, each ask in
+    one saying as a permission request, no saying holding more than one ask whole, at a pace a listener can
+    follow. Its sayings and words are printed as figures."""
+    quiet_after(reader, 0)
+    heard = len(reader.events())
+    began = time.monotonic()
+    post(run.sock, "/v1/stub/events", [burst_ask(n) for n in range(BURST_ASKS)])
+    wait_until(lambda: asks_told(inbox_sayings(reader.events()[heard:])) >= BURST_ASKS, 30, step=0.1)
+    quiet_after(reader, heard)
+    sayings = inbox_sayings(reader.events()[heard:])
+    texts = [e["text"] for e in sayings]
+    told_of = asks_told(sayings)
+    spoken = sum(words(t) for t in texts)
+    whole = [t.count(f"asks to run {BURST_ACTION}") for t in texts]
+    early = [(texts[i], round(sayings[i]["at"] - sayings[i - 1]["at"], 2)) for i in range(1, len(sayings))
+             if sayings[i]["at"] - sayings[i - 1]["at"]
+             < max(COUNT_EVERY_S, words(texts[i - 1]) / PLANNED_WORDS_PER_S) - BUS_LAG_S]
+    took = (sayings[-1]["at"] - began) if sayings else 0
+    print(f"figures: a burst of {BURST_ASKS} asks: {len(sayings)} sayings, {spoken} words, {sum(whole)} asks said "
+          f"whole, the last saying {took:.1f} s after the burst; {told_of} of {BURST_ASKS} told", flush=True)
+    checks.check(f"a burst of {BURST_ASKS} asks: each told once as a permission request ({told_of} told)",
+                 told_of == BURST_ASKS and all("permission request" in t or t.startswith("Permission: ") for t in texts),
+                 texts)
+    checks.check(f"a burst of {BURST_ASKS} asks is said within what a listener can follow: the first ask whole, the "
+                 f"rest counted ({len(sayings)} sayings, {spoken} words, at most one ask whole in each)",
+                 sayings and whole[0] == 1 and max(whole) <= 1 and not early, [texts, early])
 
 
 def contacts_and_sonar(driver, reader, checks):
@@ -719,7 +801,7 @@ def main(bin_dir):
         checks.check("a change of the Inbox badge raises an event a screen reader hears", said is not None,
                      [unread, reader.events()[heard:]])
 
-        # What a new ask is, said when it comes: one saying an item, a burst in one.
+        # What a new ask is, said when it comes; what comes while it is heard, counted after it.
         heard = len(reader.events())
         post(run.sock, "/v1/stub/event", asked())
         said = reader.wait_event("Permission: ", heard)
@@ -729,13 +811,13 @@ def main(bin_dir):
         heard = len(reader.events())
         post(run.sock, "/v1/stub/event", question())
         post(run.sock, "/v1/stub/event", mentioned())
-        said = reader.wait_event("2 new items: ", heard)
+        said = reader.wait_event(" in the Inbox", heard)
         time.sleep(1)
-        items = [e["text"] for e in reader.events()[heard:] if "Question: " in e["text"] or "Mention: " in e["text"]]
-        checks.check("a question and a mention that come together are said once, each by what it is",
-                     said is not None and f"Question: Codex (daemon) asks {PROMPT}" in said["text"]
-                     and f"Mention: Grace Hopper in Desktop launch: {MENTION}" in said["text"]
-                     and len(set(items)) == 1, reader.events()[heard:])
+        items = [e["text"] for e in inbox_sayings(reader.events()[heard:])]
+        checks.check("a question and a mention that come while an ask is heard are told once it is, in one saying, "
+                     "each by its kind", said is not None
+                     and said["text"].startswith("1 new question and 1 mention in the Inbox") and items == [said["text"]],
+                     reader.events()[heard:])
 
         # Home: a room's Collapse, once pressed, is heard by its new name, its state on it.
         fold = "return [...document.querySelectorAll('[data-testid=active-work] .group-head button')]"
@@ -844,7 +926,9 @@ def main(bin_dir):
         room_decisions(run, driver, reader, checks)
         checks.run((lambda: reading_back(run, driver, reader, checks), lambda: arrivals_counted(run, reader, checks),
                     lambda: mention_unheard(run, driver, reader, checks),
-                    lambda: described_ask(run, reader, checks), lambda: contacts_and_sonar(driver, reader, checks)))
+                    # Contacts and Sonar say nothing in the window's voice: what it said before rests meanwhile.
+                    lambda: contacts_and_sonar(driver, reader, checks),
+                    lambda: described_ask(run, reader, checks), lambda: asks_burst(run, reader, checks)))
 
         # The daemon going away: said, and the names that change with it read as they stand.
         driver.execute(SECTION, "Home")

@@ -320,7 +320,10 @@ requestAnimationFrame(() => setTimeout(() => done(performance.now() - began)));"
         self.click_text(".inbox-row *", "can you sign the release notes?") or \
             self.click_text("[role=option] *", "Grace Hopper")
         dismissed = self.click_text(".inbox-detail button", "Dismiss")
-        gone = dismissed and self.wait("return !document.body.innerText.includes('can you sign the release notes?')")
+        # Asked of the Inbox's rows and detail: what was said of the mention stays in the live region's log.
+        gone = dismissed and self.wait(
+            "return ![...document.querySelectorAll('.inbox-row, .inbox-detail')]"
+            ".some((e) => e.innerText.includes('can you sign the release notes?'))")
         bodies = self.recorded("/v1/resolveInboxAttention")
         c.check("dismissing a mention resolves it and it leaves the inbox", gone, self.body()[:600])
         c.check("resolve_inbox_attention carries the item, its sequence and dismissed",

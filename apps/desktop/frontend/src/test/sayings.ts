@@ -1,6 +1,6 @@
-// What a live region says, as a screen reader hears it: each paragraph it gains, once, in order.
+// What live regions say, as a screen reader hears them: each paragraph one gains, once, in order.
 
-export function listenTo(region: Element): { heard: string[]; stop: () => void } {
+export function listenTo(...regions: Element[]): { heard: string[]; stop: () => void } {
   const heard: string[] = [];
   const listening = new MutationObserver((changes) => {
     for (const change of changes)
@@ -9,6 +9,6 @@ export function listenTo(region: Element): { heard: string[]; stop: () => void }
         if (said) heard.push(said);
       }
   });
-  listening.observe(region, { childList: true });
+  for (const region of regions) listening.observe(region, { childList: true });
   return { heard, stop: () => listening.disconnect() };
 }

@@ -1,6 +1,6 @@
 // Messages that arrive live in the room on screen, each told once (the list
 // itself stays silent: it draws old rows whenever the reader scrolls), in the
-// window's voice for arrivals when it has one, else in a region of its own.
+// window's voice when it has one, else in a voice of its own.
 // Nothing the room held when it came on screen is told, nor the user's own
 // sends.
 
@@ -14,8 +14,9 @@ import { arrivalsHeard, arrivalsSince } from "../shared/stores/roomArrivals";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { useRoomTitles } from "../shared/stores/roomTitles";
 import { Sayings } from "../shared/ui/Sayings";
-import type { Arrival } from "./arrivalAnnouncement";
-import { SpeakerContext, useSpeaker } from "./arrivalSpeech";
+import { usePacedVoice, VoiceContext } from "../shared/ui/Voice";
+import { roomArrivals, type Arrival } from "./arrivalAnnouncement";
+import { MentionsApartContext } from "./arrivalSpeech";
 
 const GIST_WORDS = 12;
 // Ids told, at most: enough to tell none twice while it can still come.
@@ -46,9 +47,10 @@ export function LiveArrivals({
   senderOf: (m: RoomMessage) => string;
 }) {
   const arrivals = useStore(messagesCache, (s) => s.roomArrivalsByChat[chat]);
-  const windowSpeaker = useContext(SpeakerContext);
-  const [said, ownSpeaker] = useSpeaker(false);
-  const speaker = windowSpeaker ?? ownSpeaker;
+  const windowVoice = useContext(VoiceContext);
+  const [said, ownVoice] = usePacedVoice();
+  const voice = windowVoice ?? ownVoice;
+  const mentionsApart = useContext(MentionsApartContext);
   const title = useRoomTitles()(chat);
   const heard = useRef<number | null>(null);
   const told = useRef(new Set<string>());
@@ -70,15 +72,16 @@ export function LiveArrivals({
       if (told.current.size <= TOLD_KEPT) break;
       told.current.delete(id);
     }
-    const news = fresh.filter((m) => isNews(m) && !(speaker.mentionsApart && self && mentionsUser(m, self)));
+    const news = fresh.filter((m) => isNews(m) && !(mentionsApart && self && mentionsUser(m, self)));
     // Only the first may be said whole: a flood's others are counted, not worded.
-    if (news.length) speaker.hear(chat, title, news.length, arrival(news[0], senderOf(news[0])));
+    if (news.length)
+      voice.hear(roomArrivals, [{ chat, title, count: news.length, first: arrival(news[0], senderOf(news[0])) }]);
     // Told, they are no longer kept for the telling.
     if (arrivals && arrivals.from < count)
       messagesCache.set((s) => {
         const held = s.roomArrivalsByChat[chat];
         return held ? { roomArrivalsByChat: { ...s.roomArrivalsByChat, [chat]: arrivalsHeard(held, count) } } : {};
       });
-  }, [arrivals, chat, isNews, self, senderOf, speaker, title]);
-  return windowSpeaker ? null : <Sayings said={said} />;
+  }, [arrivals, chat, isNews, mentionsApart, self, senderOf, voice, title]);
+  return windowVoice ? null : <Sayings said={said} />;
 }

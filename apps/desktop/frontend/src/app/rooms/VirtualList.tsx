@@ -1,7 +1,8 @@
 // A list that renders only the rows near the viewport. It starts at the end,
 // follows new rows while the reader is at the end (unless told not to: rows a
-// reader pages in below are read from where they were), and keeps the
-// reader's place when rows arrive or leave above or arrive below.
+// reader pages in below are read from where they were), and otherwise keeps
+// the reader's place: the first row on screen stays where it is on screen
+// whatever comes, goes or changes height above it.
 
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
@@ -42,12 +43,6 @@ function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
 
 const keyed = <T,>(items: T[], keyOf: (item: T) => string) => ({ items, keys: items.map(keyOf) });
 
-// Whether a key is among `keys`, asked of many (a set made once, when first asked).
-function listedIn(keys: readonly string[]): (key: string) => boolean {
-  let set: Set<string> | null = null;
-  return (key) => (set ??= new Set(keys)).has(key);
-}
-
 // Offsets of each row from the measured heights, estimates for the rest.
 export function layoutRows(
   keys: string[],
@@ -84,6 +79,55 @@ export function visibleRange(
   return [a, Math.max(end, Math.min(a + 1, offsets.length))];
 }
 
+// The rows of a draw in order, each with its offset from the first.
+interface Laid {
+  keys: string[];
+  offsets: number[];
+}
+
+// The reader's place: the first row on screen, its offset then, and the
+// list's scroll position then.
+interface Place {
+  key: string;
+  offset: number;
+  scrollTop: number;
+}
+
+// The first row that ends below `top`, the top of the view among the rows.
+function firstOnScreen({ keys, offsets }: Laid, top: number, scrollTop: number): Place | null {
+  if (!keys.length) return null;
+  let a = 0;
+  let b = keys.length - 1;
+  while (a < b) {
+    const m = (a + b) >> 1;
+    if (offsets[m + 1] <= top) a = m + 1;
+    else b = m;
+  }
+  return { key: keys[a], offset: offsets[a], scrollTop };
+}
+
+// How far the rows moved under the reader's place between two draws: the
+// place's own row, else (it went) the first row after it that is still
+// listed, which takes its place on screen, else the last one before it.
+// "gone" when no row of the draw before is listed any more (the window moved
+// on past them all); null when nothing moved.
+function placeNow(place: Place, before: Laid, { keys, offsets }: Laid): { by: number } | "gone" | null {
+  const index = new Map(keys.map((k, i) => [k, i]));
+  let at = index.get(place.key);
+  let was = place.offset;
+  if (at === undefined) {
+    const i = before.keys.indexOf(place.key);
+    for (let k = i + 1; at === undefined && i >= 0 && k < before.keys.length; k++) at = index.get(before.keys[k]);
+    for (let k = i - 1; at === undefined && k >= 0; k--) {
+      at = index.get(before.keys[k]);
+      was = before.offsets[k];
+    }
+    if (at === undefined) return before.keys.some((k) => index.has(k)) ? null : "gone";
+  }
+  const by = offsets[at] - was;
+  return by ? { by } : null;
+}
+
 // The measured heights, the header's height and whether the reader is at the
 // end live in refs and are read while drawing: they are measured after each
 // draw, and one more draw follows only when a height really changed.
@@ -106,13 +150,15 @@ export function VirtualList<T>({
   const [view, setView] = useState({ top: 0, height: 0 });
   const [, setMeasured] = useState(0);
   const atEnd = useRef(true);
-  const firstKey = useRef<string | null>(null);
-  // The keys of the draw before.
-  const rowsBefore = useRef<string[]>([]);
   const headerHeight = useRef(0);
   const followed = useRef(follow);
-  // The last row on screen and how far below the top of the view it starts.
-  const anchor = useRef<{ key: string; below: number } | null>(null);
+  // The rows as the last draw laid them out, and the reader's place among
+  // them, noted after each draw and each scroll.
+  const laid = useRef<Laid>({ keys: [], offsets: [] });
+  const place = useRef<Place | null>(null);
+  const notePlace = (el: HTMLElement) => {
+    place.current = firstOnScreen(laid.current, el.scrollTop - headerHeight.current, el.scrollTop);
+  };
   const observer = useRef<ResizeObserver | null>(null);
   // One ref callback per row for as long as it is shown. A new callback on
   // each draw would make React detach and attach the row every time, and each
@@ -171,6 +217,7 @@ export function VirtualList<T>({
   const onScroll = () => {
     const el = box.current;
     if (!el) return;
+    notePlace(el);
     atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
     setView({ top: el.scrollTop, height: el.clientHeight });
   };
@@ -182,53 +229,38 @@ export function VirtualList<T>({
     const el = box.current;
     if (!el) return;
     let changed = false;
-    let shiftAbove = 0;
-    const top = el.scrollTop - headerHeight.current;
-    const indexOf = new Map(keys.slice(from, to).map((k, j) => [k, from + j]));
     for (const [key, node] of rows.current) {
       const h = node.offsetHeight;
       if (!h) continue;
-      const old = heights.current.get(key) ?? estimate;
-      if (old !== h) {
+      if ((heights.current.get(key) ?? estimate) !== h) {
         heights.current.set(key, h);
         changed = true;
-        const i = indexOf.get(key) ?? -1;
-        if (i >= 0 && offsets[i] + old <= top) shiftAbove += h - old;
       }
     }
     // A scroll the list has not taken yet (its event comes with the next frame, late on a busy page): a
     // reader who left the end before these rows came stays where they went.
     if (atEnd.current && view.top - el.scrollTop > AT_END && el.scrollHeight - el.scrollTop - el.clientHeight > AT_END)
       atEnd.current = false;
-    const prevFirst = firstKey.current;
-    firstKey.current = keys[0] ?? null;
-    const listedBefore = rowsBefore.current;
-    rowsBefore.current = keys;
     // Rows the draw before asked not to follow are not followed by this one either.
     const following = follow && followed.current;
     followed.current = follow;
-    const rowTop = (i: number) => layoutRows(keys.slice(0, i), heights.current, estimate).total + headerHeight.current;
-    if (atEnd.current && following) el.scrollTop = el.scrollHeight;
-    else if (prevFirst && keys[0] !== prevFirst) {
-      const i = keys.indexOf(prevFirst);
-      // Older rows arrived above: move down by their height.
-      if (i > 0) el.scrollTop += rowTop(i) - headerHeight.current;
-      else if (i < 0 && anchor.current) {
-        // Rows left above: the last row on screen stays where it was; when every
-        // row went (the window moved on past them), the reader goes on from the top.
-        const j = keys.indexOf(anchor.current.key);
-        if (j >= 0) el.scrollTop = rowTop(j) - anchor.current.below;
-        else if (!keys.some(listedIn(listedBefore))) el.scrollTop = headerHeight.current;
-      }
-    } else if (shiftAbove) el.scrollTop += shiftAbove;
-    // Rows that came below without being followed leave the reader above the end.
-    if (!following) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
     const relaid = changed ? layoutRows(keys, heights.current, estimate) : { offsets, total };
     const layout = relaid.offsets;
-    const bottom = el.scrollTop + el.clientHeight - headerHeight.current;
-    let last = -1;
-    for (let k = 0; k < layout.length && layout[k] < bottom; k++) last = k;
-    anchor.current = last >= 0 ? { key: keys[last], below: layout[last] + headerHeight.current - el.scrollTop } : null;
+    if (atEnd.current && following) el.scrollTop = el.scrollHeight;
+    else if (place.current) {
+      const moved = placeNow(place.current, laid.current, { keys, offsets: layout });
+      if (moved === "gone") el.scrollTop = headerHeight.current;
+      else if (moved) {
+        // A list grown shorter above the reader has had its scroll position cut by the browser already:
+        // the move goes from where the reader was.
+        const cut = el.scrollTop < place.current.scrollTop && el.scrollTop >= el.scrollHeight - el.clientHeight - 1;
+        el.scrollTop = (cut ? place.current.scrollTop : el.scrollTop) + moved.by;
+      }
+    }
+    // Rows that came below without being followed leave the reader above the end.
+    if (!following) atEnd.current = el.scrollHeight - el.scrollTop - el.clientHeight <= AT_END;
+    laid.current = { keys, offsets: layout };
+    notePlace(el);
     // The scroll position the drawn rows are for, once every row it needs is drawn: until then (a scroll
     // not yet handled, a draw to come) the attribute is absent, so that a reader of the window can tell
     // rows not drawn yet from rows drawn elsewhere.
@@ -266,6 +298,7 @@ export function VirtualList<T>({
       atEnd.current = false;
       el.scrollTop = rowTop;
     }
+    notePlace(el);
     setView({ top: el.scrollTop, height: el.clientHeight });
     // Only when a request comes.
     // eslint-disable-next-line react-hooks/exhaustive-deps

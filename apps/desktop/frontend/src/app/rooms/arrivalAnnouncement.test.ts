@@ -4,19 +4,9 @@
 // often than COUNT_EVERY_MS.
 
 import { describe, expect, it } from "vitest";
-import {
-  arrivalsSaying,
-  COUNT_EVERY_MS,
-  heard,
-  PLANNED_WORDS_PER_S,
-  QUIET,
-  READER_WORDS_PER_S,
-  restAfter,
-  spoken,
-  wordsOf,
-  type Arrival,
-  type Speech,
-} from "./arrivalAnnouncement";
+import { overBudget, play as played, type News } from "../../test/speech";
+import { COUNT_EVERY_MS, PLANNED_WORDS_PER_S, READER_WORDS_PER_S, restAfter, wordsOf } from "../shared/ui/speechBudget";
+import { arrivalsSaying, roomArrivals, type Arrival } from "./arrivalAnnouncement";
 
 const TITLES: Record<string, string> = { r1: "Desktop launch", r2: "Long reading" };
 
@@ -24,25 +14,14 @@ const TITLES: Record<string, string> = { r1: "Desktop launch", r2: "Long reading
 type Arrive = [number, string, number];
 
 function play(arrivals: Arrive[]): { at: number; text: string }[] {
-  let speech: Speech = QUIET;
   let n = 0;
-  const said: { at: number; text: string }[] = [];
-  const sayDue = (until: number) => {
-    while (speech.due !== null && speech.due <= until) {
-      const at = speech.due;
-      const out = spoken(speech, at);
-      speech = out.speech;
-      if (out.text) said.push({ at, text: out.text });
-    }
-  };
-  for (const [at, chat, count] of arrivals) {
-    sayDue(at);
-    const first: Arrival = { sender: "Grace", gist: `m${n + 1}` };
-    n += count;
-    speech = heard(speech, chat, TITLES[chat], count, first, at);
-  }
-  sayDue(Infinity);
-  return said;
+  return played(
+    arrivals.map(([at, chat, count]): News => {
+      const first: Arrival = { sender: "Grace", gist: `m${n + 1}` };
+      n += count;
+      return [at, roomArrivals, [{ chat, title: TITLES[chat], count, first }]];
+    }),
+  );
 }
 
 // What the sayings count: "New message from …" one, "N new messages in …" N.
@@ -122,15 +101,7 @@ describe("arrivals said", () => {
     const said = play(arrivals);
     const arrived = arrivals.reduce((n, [, , count]) => n + count, 0);
     expect(said.reduce((n, s) => n + countedIn(s.text), 0)).toBe(arrived);
-    for (let i = 1; i < said.length; i++) {
-      const gap = said[i].at - said[i - 1].at;
-      expect(gap).toBeGreaterThanOrEqual(
-        Math.max(COUNT_EVERY_MS, (1000 * wordsOf(said[i - 1].text)) / PLANNED_WORDS_PER_S),
-      );
-    }
-    const words = said.reduce((n, s) => n + wordsOf(s.text), 0);
-    const span = (said.at(-1)!.at - said[0].at) / 1000 + wordsOf(said.at(-1)!.text) / PLANNED_WORDS_PER_S;
-    expect(words / span).toBeLessThanOrEqual(PLANNED_WORDS_PER_S);
+    expect(overBudget(said)).toEqual([]);
     expect(PLANNED_WORDS_PER_S).toBeLessThan(READER_WORDS_PER_S);
   });
 });

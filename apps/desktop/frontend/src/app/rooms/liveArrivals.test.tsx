@@ -9,7 +9,8 @@ import * as room from "../../test/roomView";
 import { applyDroppedEvents, applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
 import * as markdown from "../shared/markdown/Markdown";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
-import { ArrivalSpeech } from "./arrivalSpeech";
+import { WindowVoice } from "../shared/ui/Voice";
+import { MentionsToldApart } from "./arrivalSpeech";
 import { RoomView } from "./RoomView";
 
 const msg = room.roomMessage;
@@ -145,9 +146,11 @@ it("leaves a mention of the user to the window's Inbox announcements, where the 
   let container: HTMLElement | null = null;
   await act(async () => {
     container = render(
-      <ArrivalSpeech mentionsApart>
-        <RoomView chat="r1" profile="default" />
-      </ArrivalSpeech>,
+      <WindowVoice>
+        <MentionsToldApart>
+          <RoomView chat="r1" profile="default" />
+        </MentionsToldApart>
+      </WindowVoice>,
     ).container;
   });
   await act(() => new Promise((r) => setTimeout(r, 20)));

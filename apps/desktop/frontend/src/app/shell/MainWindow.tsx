@@ -1,4 +1,15 @@
-import { lazy, Suspense, useEffect, useId, useMemo, useRef, type ComponentType, type LazyExoticComponent } from "react";
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useContext,
+  useEffect,
+  useId,
+  useMemo,
+  useRef,
+  type ComponentType,
+  type LazyExoticComponent,
+} from "react";
 import { enabledScreens, managedSettings, POLICY_KEYS, type Screen } from "../../policy";
 import { useStore } from "../../store";
 import { ConnectionBanner, DaemonHealthBanner, ReloadedNotice } from "./Banners";
@@ -41,8 +52,10 @@ import { keepTold, toldBefore } from "../shared/window/toldBefore";
 import { saidTogether } from "../shared/ui/saidTogether";
 import { peersCache } from "../shared/stores/peersCache";
 import { useCaughtUp } from "./useCaughtUp";
-import { Sayings, useGathered, useSaying } from "../shared/ui/Sayings";
-import { ArrivalSpeech } from "../rooms/arrivalSpeech";
+import { Sayings, useSaying } from "../shared/ui/Sayings";
+import { usePacedVoice, VoiceContext, WindowVoice } from "../shared/ui/Voice";
+import type { Wording } from "../shared/ui/speechBudget";
+import { MentionsToldApart } from "../rooms/arrivalSpeech";
 
 function TitleStrip() {
   const collapsed = useStore(navigation, (s) => s.collapsed);
@@ -103,9 +116,9 @@ function toldAtStart(profile: string): { counts: BadgeCounts; heard: Heard } {
 }
 
 // Said once, politely, when a badge changes; what the window starts with is
-// no news. New Inbox items are said by what they are, once the agents that ask
-// are known (else each would be "agent"), gathered for a moment so that a
-// burst is said once, with the count after.
+// no news. New Inbox items are told in the window's voice, within its budget
+// of speech, once the agents that ask are known (else each would be "agent"),
+// with the count after; while they wait to be told, so does the count.
 function BadgeAnnouncer({
   profile,
   items,
@@ -126,13 +139,20 @@ function BadgeAnnouncer({
   // Items heard, to be told once the agents are known.
   const waiting = useRef<string[]>([]);
   const [said, say] = useSaying();
-  const gathered = useGathered<string>((ids) => {
+  const windowVoice = useContext(VoiceContext);
+  const [ownSaid, ownVoice] = usePacedVoice();
+  const voice = windowVoice ?? ownVoice;
+  // The new items still in the Inbox when their saying comes.
+  const newItems = useCallback<Wording<string>>((ids, opening) => {
     const byId = new Map(latest.current.items.map((it) => [it.id, it]));
-    const text = newItemsSaying(ids.flatMap((id) => byId.get(id) ?? []));
+    const text = newItemsSaying(
+      ids.flatMap((id) => byId.get(id) ?? []),
+      opening,
+    );
     const now = latest.current;
     // Not yet caught up, the count is told when the window is.
-    say(now.caughtUp && now.inbox !== null ? saidTogether([text, `Inbox: ${now.inbox} unread`]) : text);
-  });
+    return now.caughtUp && now.inbox !== null ? saidTogether([text, `Inbox: ${now.inbox} unread`]) : text;
+  }, []);
   useEffect(() => {
     latest.current = { inbox, caughtUp, items };
     if (told.current?.profile !== profile) told.current = { profile, ...toldAtStart(profile) };
@@ -140,7 +160,7 @@ function BadgeAnnouncer({
     const fresh = newlyHeard(t.heard, items, snapshotted);
     if (fresh.length) keepTold({ profile, items: [...t.heard.seen] });
     waiting.current.push(...fresh.map((it) => it.id));
-    if (agentsKnown) gathered.add(waiting.current.splice(0));
+    if (agentsKnown) voice.hear(newItems, waiting.current.splice(0));
     const known = { inbox, contacts };
     // A count first known is what the window starts with (at launch its first reading, after a crash what
     // the page before told); it changes from there once the window has caught up.
@@ -150,14 +170,19 @@ function BadgeAnnouncer({
       keepTold({ profile, ...start });
     }
     if (!caughtUp) return;
-    // While items wait or gather, the Inbox count is said with them.
-    const withItems = waiting.current.length > 0 || gathered.gathering();
+    // While items wait to be told, the Inbox count is said with them.
+    const withItems = waiting.current.length > 0 || voice.waiting(newItems);
     say(badgeAnnouncement(withItems ? { ...t.counts, inbox } : t.counts, known));
     const now = toldCounts(t.counts, known);
     if (now.inbox !== t.counts.inbox || now.contacts !== t.counts.contacts) keepTold({ profile, ...now });
     t.counts = now;
-  }, [profile, items, snapshotted, inbox, contacts, caughtUp, agentsKnown, gathered, say]);
-  return <Sayings said={said} />;
+  }, [profile, items, snapshotted, inbox, contacts, caughtUp, agentsKnown, voice, newItems, say]);
+  return (
+    <>
+      <Sayings said={said} />
+      {!windowVoice && <Sayings said={ownSaid} />}
+    </>
+  );
 }
 
 function Sidebar({ enabled }: { enabled: Screen[] }) {
@@ -329,37 +354,40 @@ export function MainWindow() {
   }, [enabled, section, policy]);
 
   return (
-    // The Inbox's announcements tell the mentions of the user: the rooms' arrivals leave them out.
-    <ArrivalSpeech mentionsApart>
-      <div className="frame">
-        <header className="frame-head">
-          <TitleStrip />
-          <ReloadedNotice />
-          <ConnectionBanner />
-          <DaemonHealthBanner />
-          <Suspense fallback={null}>
-            <WindowNotices />
-          </Suspense>
-        </header>
-        <div className="frame-body">
-          <Sidebar enabled={enabled} />
-          <main
-            id={CONTENT_ID}
-            className={
-              section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
-            }
-          >
-            <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
-              <SectionScreen section={section} />
+    // The rooms' arrivals and the Inbox's new items share the window's voice; the Inbox's announcements
+    // tell the mentions of the user, the rooms' arrivals leave them out.
+    <WindowVoice>
+      <MentionsToldApart>
+        <div className="frame">
+          <header className="frame-head">
+            <TitleStrip />
+            <ReloadedNotice />
+            <ConnectionBanner />
+            <DaemonHealthBanner />
+            <Suspense fallback={null}>
+              <WindowNotices />
+            </Suspense>
+          </header>
+          <div className="frame-body">
+            <Sidebar enabled={enabled} />
+            <main
+              id={CONTENT_ID}
+              className={
+                section === "chat" || section === "inbox" || section === "documentation" ? "content flush" : "content"
+              }
+            >
+              <ErrorBoundary area={SECTION_LABELS[section]} key={section}>
+                <SectionScreen section={section} />
+              </ErrorBoundary>
+            </main>
+          </div>
+          {settingsOpen && (
+            <ErrorBoundary area="Settings">
+              <SettingsDialog onClose={() => openSettings(false)} />
             </ErrorBoundary>
-          </main>
+          )}
         </div>
-        {settingsOpen && (
-          <ErrorBoundary area="Settings">
-            <SettingsDialog onClose={() => openSettings(false)} />
-          </ErrorBoundary>
-        )}
-      </div>
-    </ArrivalSpeech>
+      </MentionsToldApart>
+    </WindowVoice>
   );
 }

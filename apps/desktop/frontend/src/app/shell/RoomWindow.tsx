@@ -11,7 +11,7 @@ import { navigation, openSettings } from "../shared/stores/navigation";
 import { SettingsDialog } from "../settings/SettingsDialog";
 import { currentProfile } from "../shared/session/signIn";
 import { RoomView } from "../rooms/RoomView";
-import { ArrivalSpeech } from "../rooms/arrivalSpeech";
+import { WindowVoice } from "../shared/ui/Voice";
 import { setWindowTitle, startWindowDrag } from "../../shellWindow";
 import { CONTENT_ID, SkipLink } from "../shared/ui/SkipLink";
 
@@ -38,7 +38,7 @@ export function RoomWindow({ chatId }: { chatId: string }) {
     setWindowTitle(title);
   }, [title]);
   return (
-    <ArrivalSpeech>
+    <WindowVoice>
       <div className="frame">
         {/* The strip names the window's one room: the window's heading. */}
         <header className="drag-strip" onMouseDown={startWindowDrag}>
@@ -57,6 +57,6 @@ export function RoomWindow({ chatId }: { chatId: string }) {
           </ErrorBoundary>
         )}
       </div>
-    </ArrivalSpeech>
+    </WindowVoice>
   );
 }

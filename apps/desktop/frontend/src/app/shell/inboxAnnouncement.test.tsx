@@ -1,13 +1,15 @@
 // What a screen reader hears when something new asks for the user.
 
 import { act, cleanup } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type Ask, inboxAsks, inboxSnapshotEvent, pendingAsk } from "../../test/inbox";
 import { SIGNED_IN, mainWindowDaemon, renderMainWindow } from "../../test/mainWindow";
 import { listenTo } from "../../test/sayings";
 import { applyEvent, resetDaemonCache } from "../shared/stores/daemonCache";
 import { navigation } from "../shared/stores/navigation";
 import { forgetToldBefore } from "../shared/window/toldBefore";
+import { GATHER_MS } from "../shared/ui/Sayings";
+import { COUNT_EVERY_MS } from "../shared/ui/speechBudget";
 import { SETTLE_MS } from "./useCaughtUp";
 
 const asked = (record: Ask) =>
@@ -26,7 +28,7 @@ const question = (id: string, prompt: string) =>
   });
 const snapshot = (asks: Ask[]) => applyEvent(inboxSnapshotEvent({ pending_permissions: inboxAsks(asks) }));
 
-// Everything the sidebar's live region has said so far.
+// Everything the sidebar's live region and the window's voice have said so far.
 let heard: string[] = [];
 let listening: ReturnType<typeof listenTo> | null = null;
 const gathered = () => act(() => new Promise((r) => setTimeout(r, 600)));
@@ -40,7 +42,10 @@ async function start(starting?: (shell: ReturnType<typeof mainWindowDaemon>) => 
   starting?.(shell);
   await renderMainWindow();
   if (!starting) await act(() => new Promise((r) => setTimeout(r, SETTLE_MS + 100)));
-  listening = listenTo(document.querySelector("nav.sidebar [role=status]")!);
+  listening = listenTo(
+    document.querySelector("nav.sidebar [role=status]")!,
+    document.querySelector(".frame + [role=status]")!,
+  );
   heard = listening.heard;
   return shell;
 }
@@ -54,36 +59,79 @@ afterEach(() => {
   cleanup();
 });
 
-it("says a new ask by what it asks, a burst once, and not the inbox the window started with", async () => {
+it("says the first new ask whole, what keeps coming by count at a listener's pace, and not the inbox it started with", async () => {
   await start();
   // The first inbox, and its count, are what the window starts with.
   await act(async () => snapshot([pendingAsk("p-ls", "ls -la build/", 1_767_000_100)]));
   await gathered();
   expect(heard).toEqual([]);
 
-  await act(async () => asked(pendingAsk("p-rm", "rm -rf ~/src/orvo-desktop", 1_767_000_110)));
-  await gathered();
-  expect(heard).toEqual(["Permission: Builder asks to run rm -rf ~/src/orvo-desktop. Inbox: 2 unread"]);
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "performance"] });
+  try {
+    const passes = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+    await act(async () => asked(pendingAsk("p-rm", "rm -rf ~/src/orvo-desktop", 1_767_000_110)));
+    await passes(GATHER_MS);
+    expect(heard).toEqual(["Permission: Builder asks to run rm -rf ~/src/orvo-desktop. Inbox: 2 unread"]);
 
-  // A burst over several events: one saying, its first items, then how many more.
-  await act(async () => {
-    question("q-1", "Ship the build?");
-    for (const n of [1, 2, 3]) asked(pendingAsk(`p-${n}`, `cargo publish -p crate${n}`, 1_767_000_120 + n));
-  });
-  await act(async () => asked(pendingAsk("p-4", "cargo publish -p crate4", 1_767_000_130)));
-  await gathered();
-  // A question's own stop ends its sentence: none is added.
-  expect(heard.slice(1)).toEqual([
-    "5 new items: Question: Builder asks Ship the build? Permission: Builder asks to run cargo publish -p crate1. " +
-      "Permission: Builder asks to run cargo publish -p crate2. And 2 more. Inbox: 7 unread",
-  ]);
+    // What comes while that is heard, over several events: counted by kind once the rest is over, the
+    // Inbox count with it, not before.
+    await act(async () => {
+      question("q-1", "Ship the build?");
+      for (const n of [1, 2, 3]) asked(pendingAsk(`p-${n}`, `cargo publish -p crate${n}`, 1_767_000_120 + n));
+    });
+    await passes(1000);
+    await act(async () => asked(pendingAsk("p-4", "cargo publish -p crate4", 1_767_000_130)));
+    await passes(COUNT_EVERY_MS - 1000 - 1);
+    expect(heard).toHaveLength(1);
+    await passes(2);
+    expect(heard.slice(1)).toEqual(["4 new permission requests and 1 question in the Inbox. Inbox: 7 unread"]);
 
-  // An item said once is not said again when a snapshot holds it.
-  await act(async () =>
-    snapshot([pendingAsk("p-ls", "ls -la build/", 1_767_000_100), pendingAsk("p-rm", "rm -rf x", 1_767_000_110)]),
-  );
-  await gathered();
-  expect(heard.slice(2)).toEqual(["Inbox: 2 unread"]);
+    // An item said once is not said again when a snapshot holds it; the count that moved is said at once.
+    await act(async () =>
+      snapshot([pendingAsk("p-ls", "ls -la build/", 1_767_000_100), pendingAsk("p-rm", "rm -rf x", 1_767_000_110)]),
+    );
+    await passes(GATHER_MS);
+    expect(heard.slice(2)).toEqual(["Inbox: 2 unread"]);
+
+    // After a quiet spell, a burst: how many, and the first whole.
+    await passes(COUNT_EVERY_MS);
+    await act(async () => {
+      for (const n of [5, 6, 7]) asked(pendingAsk(`p-${n}`, `git push origin v${n}`, 1_767_000_140 + n));
+    });
+    await passes(GATHER_MS);
+    expect(heard.slice(3)).toEqual([
+      "3 new permission requests in the Inbox, the first: Permission: Builder asks to run git push origin v5. " +
+        "Inbox: 5 unread",
+    ]);
+  } finally {
+    vi.useRealTimers();
+  }
+});
+
+it("tells what is still there when its saying comes: an ask withdrawn meanwhile is not told", async () => {
+  await start();
+  await act(async () => snapshot([]));
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "performance"] });
+  try {
+    const passes = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+    const asks = [
+      pendingAsk("p-1", "git push origin main", 1),
+      pendingAsk("p-2", "npm publish", 2),
+      pendingAsk("p-3", "cargo publish", 3),
+    ];
+    await act(async () => asked(asks[0]));
+    await passes(GATHER_MS);
+    expect(heard).toEqual(["Permission: Builder asks to run git push origin main. Inbox: 1 unread"]);
+    await act(async () => {
+      asked(asks[1]);
+      asked(asks[2]);
+    });
+    await act(async () => snapshot([asks[0], asks[2]]));
+    await passes(COUNT_EVERY_MS);
+    expect(heard.slice(1)).toEqual(["Permission: Builder asks to run cargo publish. Inbox: 2 unread"]);
+  } finally {
+    vi.useRealTimers();
+  }
 });
 
 it("says an ask by its command as well as what the agent says it is for", async () => {

@@ -1,9 +1,11 @@
-// What a screen reader is told when something new asks for the user: what it
-// is and its text, each item once. The inbox the window starts with is not
-// news; what arrives after it is, asks that came before it included.
+// What a screen reader is told when something new asks for the user, each
+// item once, within the window's budget of speech (shared/ui/speechBudget): a
+// lone item by what it is and its text; a burst after a quiet spell, how many
+// of each kind and the first whole; while items keep coming, how many of each
+// kind came, so that no ask goes by unheard. The inbox the window starts with
+// is not news; what arrives after it is, asks that came before it included.
 
 import type { InboxItem } from "../shared/inbox/inboxItems";
-import { saidTogether } from "../shared/ui/saidTogether";
 
 export function itemSaying(item: InboxItem): string {
   switch (item.kind) {
@@ -21,17 +23,28 @@ export function itemSaying(item: InboxItem): string {
   }
 }
 
-// A burst is said in one go: its first few items, then how many more.
-export const ITEMS_SAID = 3;
+// The kinds as the Inbox names them, the asks that wait on a decision first.
+const KINDS: readonly (readonly [InboxItem["kind"], string, string])[] = [
+  ["permission", "permission request", "permission requests"],
+  ["request", "question", "questions"],
+  ["mention", "mention", "mentions"],
+];
 
-export function newItemsSaying(items: InboxItem[]): string | null {
+// "3 new permission requests, 1 question and 2 mentions in the Inbox"
+export function itemsCounted(items: readonly InboxItem[]): string {
+  const parts = KINDS.map(([kind, one, many]) => [items.filter((it) => it.kind === kind).length, one, many] as const)
+    .filter(([n]) => n > 0)
+    .map(([n, one, many], i) => `${n} ${i === 0 ? "new " : ""}${n === 1 ? one : many}`);
+  const listed = parts.length > 1 ? `${parts.slice(0, -1).join(", ")} and ${parts.at(-1)}` : parts[0];
+  return `${listed} in the Inbox`;
+}
+
+// One saying of the new items waiting, oldest first. `opening`: the first after a quiet spell, which says
+// its first item whole.
+export function newItemsSaying(items: readonly InboxItem[], opening: boolean): string | null {
   if (!items.length) return null;
   if (items.length === 1) return itemSaying(items[0]);
-  const more = items.length - ITEMS_SAID;
-  return `${items.length} new items: ${saidTogether([
-    ...items.slice(0, ITEMS_SAID).map(itemSaying),
-    more > 0 ? `And ${more} more` : null,
-  ])}`;
+  return opening ? `${itemsCounted(items)}, the first: ${itemSaying(items[0])}` : itemsCounted(items);
 }
 
 // The items one profile's inbox has shown: `settled` once its first snapshot

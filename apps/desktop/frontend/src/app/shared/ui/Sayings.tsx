@@ -2,14 +2,17 @@
 // is there, empty, from the start. Each saying is a paragraph of its own, added
 // to the region: WebKit tells assistive technology of an element that a live
 // region gains, not of text that changes inside one. The last few stay, so
-// that two sayings close together (a render may take both) are both told.
+// that two sayings close together (a render may take both) are both told, and
+// each goes a while after: a reader browsing the page later finds no trail of
+// old news (what was said was taken when the region gained it).
 
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 
-// Items that come within this long of the first are said together.
+// News that comes within this long of the first after a quiet spell is said together.
 export const GATHER_MS = 400;
-// Sayings the region holds: the newest.
+// Sayings the region holds: the newest, each for SAYING_KEPT_MS at most.
 export const SAYINGS_HELD = 3;
+export const SAYING_KEPT_MS = 5000;
 
 export interface Said {
   text: string;
@@ -18,8 +21,21 @@ export interface Said {
 
 export function useSaying(): [readonly Said[], (text: string | null) => void] {
   const [said, setSaid] = useState<readonly Said[]>([]);
+  const timers = useRef(new Set<ReturnType<typeof setTimeout>>());
+  useEffect(() => {
+    const held = timers.current;
+    return () => held.forEach(clearTimeout);
+  }, []);
+  const turns = useRef(0);
   const say = useCallback((text: string | null) => {
-    if (text) setSaid((held) => [...held, { text, turn: (held.at(-1)?.turn ?? 0) + 1 }].slice(-SAYINGS_HELD));
+    if (!text) return;
+    const turn = ++turns.current;
+    setSaid((held) => [...held, { text, turn }].slice(-SAYINGS_HELD));
+    const timer = setTimeout(() => {
+      timers.current.delete(timer);
+      setSaid((held) => held.filter((s) => s.turn !== turn));
+    }, SAYING_KEPT_MS);
+    timers.current.add(timer);
   }, []);
   return [said, say];
 }
@@ -32,31 +48,4 @@ export function Sayings({ said }: { said: readonly Said[] }) {
       ))}
     </div>
   );
-}
-
-// Gathers items for GATHER_MS from the first, then hands them on in one go, so
-// that a burst is said once. `gathering()`: whether some wait to be handed on.
-export function useGathered<T>(flush: (items: T[]) => void): { add: (items: T[]) => void; gathering: () => boolean } {
-  const held = useRef<T[]>([]);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const latest = useRef(flush);
-  useLayoutEffect(() => {
-    latest.current = flush;
-  });
-  useEffect(
-    () => () => {
-      if (timer.current) clearTimeout(timer.current);
-    },
-    [],
-  );
-  const add = useCallback((items: T[]) => {
-    if (!items.length) return;
-    held.current.push(...items);
-    timer.current ??= setTimeout(() => {
-      timer.current = null;
-      latest.current(held.current.splice(0));
-    }, GATHER_MS);
-  }, []);
-  const gathering = useCallback(() => timer.current !== null, []);
-  return useMemo(() => ({ add, gathering }), [add, gathering]);
 }

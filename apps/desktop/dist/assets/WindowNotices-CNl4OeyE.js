@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DoaP4sX3.js";import"./index-DLySI4bn.js";import"./fullDesktopMain-CdVvbSst.js";import"./OpenLink-oV5-l-Sv.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
