@@ -1,3 +1,5 @@
+import v8 from "node:v8";
+import vm from "node:vm";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
@@ -14,6 +16,10 @@ import {
   roomBacklogCut,
 } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
+
+// The engine's collector, to see which events something still holds.
+v8.setFlagsFromString("--expose-gc");
+const collect = vm.runInNewContext("gc") as () => void;
 
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
 // drawing after an apply `drawMs`.
@@ -83,7 +89,7 @@ describe("event queue", () => {
     expect(q.frame()).toBe(false);
   });
 
-  it("lets go of each event once applied, while the rest of a backlog waits", () => {
+  it("counts as held what a backlog has not applied yet", () => {
     const q = driven(0.1);
     for (let i = 0; i < 3000; i++) q.push({ i });
     q.frame();
@@ -91,6 +97,32 @@ describe("event queue", () => {
     expect(q.push.held()).toBe(2900);
     while (q.frame());
     expect(q.push.held()).toBe(0);
+  });
+
+  it("holds no event it applied, while the rest of a backlog waits", async () => {
+    let clock = 0;
+    let frame: (() => void) | null = null;
+    const push = eventBatcher({
+      // The store takes each applied event and keeps none.
+      apply: (batch) => void (clock += 0.1 * batch.length),
+      schedule: (f) => void (frame = f),
+      drawn: (done) => done(),
+      overflow: (b) => b,
+      now: () => clock,
+    });
+    const events: WeakRef<object>[] = [];
+    for (let i = 0; i < 3000; i++) {
+      const event = { i };
+      events.push(new WeakRef(event));
+      push(event);
+    }
+    (frame as (() => void) | null)?.();
+    // A reference taken in this task keeps its target alive until the task ends.
+    await new Promise((settled) => setTimeout(settled, 0));
+    collect();
+    const held = events.map((e) => e.deref() !== undefined);
+    expect(held.indexOf(true)).toBe(100);
+    expect(held.slice(100).every(Boolean)).toBe(true);
   });
 
   it("goes at the next frame after a quiet spell, and spaces out applies while events keep coming", () => {
