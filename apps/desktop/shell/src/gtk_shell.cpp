@@ -289,6 +289,8 @@ struct Callbacks {
 // garbage grows by hundreds of MiB in ten) and starts giving back above what
 // a page holds with every kept room's window full (kPageRelease), and more
 // urgently (its compiled code too) well above it. It never ends the process.
+// Clicks during a flood are answered sooner with this watch than with a
+// ten-second one or none: the collections it asks for are of smaller heaps.
 namespace {
 constexpr unsigned kPageMemoryLimitMiB = 320;
 constexpr double kPageRelease = 0.4;    // 128 MiB
