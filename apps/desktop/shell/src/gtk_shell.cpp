@@ -285,15 +285,17 @@ struct Callbacks {
 // and the caches, and the allocators' free pages. Its own thresholds are a
 // third and a half of 3 GiB: after a flood of events a page went on holding
 // the hundreds of MiB of script garbage and free pages the flood had left
-// until it passed 1 GiB. Here the watch looks every ten seconds and starts
-// giving back above what a page holds with every kept room's window full
-// (kPageRelease), and more urgently (its compiled code too) well above it.
-// It never ends the process.
+// until it passed 1 GiB. Here the watch looks every two seconds (a flood's
+// garbage grows by hundreds of MiB in ten) and starts giving back above what
+// a page holds with every kept room's window full (kPageRelease), and more
+// urgently (its compiled code too) well above it. It never ends the process.
+// Clicks during a flood are answered sooner with this watch than with a
+// ten-second one or none: the collections it asks for are of smaller heaps.
 namespace {
 constexpr unsigned kPageMemoryLimitMiB = 320;
 constexpr double kPageRelease = 0.4;    // 128 MiB
 constexpr double kPageReleaseAll = 0.6; // 192 MiB
-constexpr double kPageWatchSeconds = 10;
+constexpr double kPageWatchSeconds = 2;
 
 WebKitWebContext* page_process_context() {
   auto* pressure = webkit_memory_pressure_settings_new();

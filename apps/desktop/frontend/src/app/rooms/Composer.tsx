@@ -32,7 +32,7 @@ import { droppedItems, itemName, refusedNote, type StageItem, type StagedFile } 
 import { takeNativeDrop } from "../shared/attachments/nativeDrop";
 import { StagedFiles } from "../shared/attachments/StagedFiles";
 import { useStaging } from "../shared/attachments/useStaging";
-import { deliveries, setPendingSends, showSend } from "./MessageList";
+import { markSent, setPendingSends, showSend } from "./MessageList";
 import { ROOM_NOT_FOUND } from "../shared/rooms/notFound";
 import { RenamedButton } from "../shared/ui/RenamedButton";
 
@@ -202,7 +202,7 @@ export function Composer({
     ]);
     try {
       const id = await api.roomSend(profile, chat, content, mentions);
-      deliveries.set(id, "sent");
+      markSent(id);
       setPendingSends(chat, (list) => list.filter((p) => p.message.id !== local));
       appendRoomMessage(chat, echo(id));
       showSend(chat, id);

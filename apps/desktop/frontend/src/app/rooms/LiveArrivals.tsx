@@ -10,7 +10,7 @@ import { useStore } from "../../store";
 import { plainPreview } from "../shared/markdown/Markdown";
 import { displayText, messageGist, messageType, systemInfo, TYPE_LABELS } from "../shared/rooms/messageText";
 import { mentionsUser } from "../shared/stores/mentions";
-import { arrivalsSince } from "../shared/stores/roomArrivals";
+import { arrivalsHeard, arrivalsSince } from "../shared/stores/roomArrivals";
 import { messagesCache } from "../shared/stores/roomMessages";
 import { useRoomTitles } from "../shared/stores/roomTitles";
 import { Sayings } from "../shared/ui/Sayings";
@@ -73,10 +73,15 @@ export function LiveArrivals({
       told.current.delete(id);
     }
     const news = fresh.filter((m) => isNews(m) && !(mentionsApart && self && mentionsUser(m, self)));
-    voice.hear(
-      roomArrivals,
-      news.map((m) => ({ chat, title, ...arrival(m, senderOf(m)) })),
-    );
+    // Only the first may be said whole: a flood's others are counted, not worded.
+    if (news.length)
+      voice.hear(roomArrivals, [{ chat, title, count: news.length, first: arrival(news[0], senderOf(news[0])) }]);
+    // Told, they are no longer kept for the telling.
+    if (arrivals && arrivals.from < count)
+      messagesCache.set((s) => {
+        const held = s.roomArrivalsByChat[chat];
+        return held ? { roomArrivalsByChat: { ...s.roomArrivalsByChat, [chat]: arrivalsHeard(held, count) } } : {};
+      });
   }, [arrivals, chat, isNews, mentionsApart, self, senderOf, voice, title]);
   return windowVoice ? null : <Sayings said={said} />;
 }

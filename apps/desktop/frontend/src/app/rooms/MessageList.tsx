@@ -10,6 +10,7 @@ import { formatFullDateTime, formatTimeSeconds } from "../shared/format/format";
 import { createStore, useStore } from "../../store";
 import { accountCache } from "../shared/stores/accountCache";
 import { messagesCache } from "../shared/stores/roomMessages";
+import { WINDOW_LIMIT } from "../shared/stores/roomModel";
 import { hydrateRoomMessages, loadMoreRoomMessages, loadNewerRoomMessages } from "../shared/stores/roomMessages";
 import { Markdown } from "../shared/markdown/Markdown";
 import {
@@ -36,8 +37,20 @@ import { VirtualList, type Reveal } from "./VirtualList";
 import { LiveArrivals } from "./LiveArrivals";
 
 export type Delivery = "sending" | "sent" | "delivered" | "failed";
-// Messages this window sent: "sent" once the daemon took them.
-export const deliveries = new Map<string, Delivery>();
+// Messages this window sent: "sent" once the daemon took them. The newest
+// sends, as many as a window shows, are marked so; an older one shows as the
+// daemon's copy of a send does, delivered.
+const MARKED_SENDS = WINDOW_LIMIT;
+const marked = new Map<string, Delivery>();
+export const deliveries: ReadonlyMap<string, Delivery> = marked;
+export function markSent(id: string): void {
+  marked.delete(id);
+  marked.set(id, "sent");
+  for (const oldest of marked.keys()) {
+    if (marked.size <= MARKED_SENDS) break;
+    marked.delete(oldest);
+  }
+}
 // Sends the daemon has not taken yet, or refused: shown after the room's
 // messages with their mark until the send settles (a refused one until the
 // next send from its room, which carries the draft it left).
@@ -458,10 +471,11 @@ export function MessageList({
   const pendingOf = useMemo(() => new Map(sends.map((p) => [p.message.id, p.delivery])), [sends]);
   // One row per message id: a send the daemon has taken shows as the daemon's copy.
   const all = useMemo(() => {
+    const held = given ?? cached ?? [];
+    // Without sends on their way, the window as it is: a flood draws it anew at every batch.
+    if (!sends.length) return held;
     const seen = new Set<string>();
-    return [...(given ?? cached ?? []), ...sends.map((p) => p.message)].filter(
-      (m) => !seen.has(m.id) && !!seen.add(m.id),
-    );
+    return [...held, ...sends.map((p) => p.message)].filter((m) => !seen.has(m.id) && !!seen.add(m.id));
   }, [given, cached, sends]);
   const onScreen = useRef<string[]>([]);
   const visible = useCallback(
@@ -471,7 +485,10 @@ export function MessageList({
     },
     [onVisible],
   );
-  const shown = useMemo(() => all.filter((m) => passes(m, filter)), [all, filter]);
+  const shown = useMemo(
+    () => (!filter.types && !filter.senders && filter.showSystem ? all : all.filter((m) => passes(m, filter))),
+    [all, filter],
+  );
   const isNews = useCallback(
     (m: RoomMessage) => passes(m, filter) && !senderFace(m, self, selfName).own,
     [filter, self, selfName],

@@ -4,7 +4,7 @@
 // the reader's place: the first row on screen stays where it is on screen
 // whatever comes, goes or changes height above it.
 
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 
 const AT_END = 24;
 const OVERSCAN = 600;
@@ -40,6 +40,8 @@ function uniqueBy<T>(items: T[], keyOf: (item: T) => string): T[] {
   });
   return out.length === items.length ? items : out;
 }
+
+const keyed = <T,>(items: T[], keyOf: (item: T) => string) => ({ items, keys: items.map(keyOf) });
 
 // Offsets of each row from the measured heights, estimates for the rest.
 export function layoutRows(
@@ -203,8 +205,9 @@ export function VirtualList<T>({
   }, []);
 
   // One row per key: a second item of a key would be a second row drawn over the first one's place.
-  const items = uniqueBy(given, keyOf);
-  const keys = items.map(keyOf);
+  // Made again only for new items: the draws a scroll or a measure sets off reuse them.
+  // eslint-disable-next-line react-hooks/exhaustive-deps
+  const { items, keys } = useMemo(() => keyed(uniqueBy(given, keyOf), keyOf), [given]);
   // Rows that left the list (a live room's oldest, one per new message) take
   // their measured heights along; otherwise a busy room's map only grows.
   if (heights.current.size > 2 * keys.length + 100) {

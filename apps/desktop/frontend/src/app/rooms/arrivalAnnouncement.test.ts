@@ -16,11 +16,11 @@ type Arrive = [number, string, number];
 function play(arrivals: Arrive[]): { at: number; text: string }[] {
   let n = 0;
   return played(
-    arrivals.map(([at, chat, count]): News => [
-      at,
-      roomArrivals,
-      Array.from({ length: count }, () => ({ chat, title: TITLES[chat], sender: "Grace", gist: `m${++n}` })),
-    ]),
+    arrivals.map(([at, chat, count]): News => {
+      const first: Arrival = { sender: "Grace", gist: `m${n + 1}` };
+      n += count;
+      return [at, roomArrivals, [{ chat, title: TITLES[chat], count, first }]];
+    }),
   );
 }
 
@@ -169,6 +169,12 @@ describe("arrivals worded", () => {
       "2 new messages in Launch, the first from Grace: Ship it tonight? 1 new message in Ops",
     ],
   ])("%s", (_case, news, opening, said) => {
-    expect(arrivalsSaying(news, opening)).toBe(said);
+    const waiting = news.map(({ chat, title, arrivals }) => ({
+      chat,
+      title,
+      count: arrivals.length,
+      first: arrivals[0],
+    }));
+    expect(arrivalsSaying(waiting, opening)).toBe(said);
   });
 });

@@ -11,11 +11,13 @@ export interface Arrival {
   gist: string;
 }
 
-// The arrivals of one room not yet said, oldest first.
+// The arrivals of one room not yet said: how many, and the first of them (the
+// one a saying may say whole; the others are only counted).
 export interface RoomNews {
   chat: string;
   title: string;
-  arrivals: Arrival[];
+  count: number;
+  first: Arrival;
 }
 
 const whole = (a: Arrival) => (a.gist ? `${a.sender}: ${a.gist}` : a.sender);
@@ -23,32 +25,23 @@ const counted = (n: number, title: string) => `${n} new message${n === 1 ? "" : 
 
 // One saying of what waits. `opening`: the first after a quiet spell, which says its first arrival whole.
 export function arrivalsSaying(news: readonly RoomNews[], opening: boolean): string | null {
-  const rooms = news.filter((r) => r.arrivals.length);
+  const rooms = news.filter((r) => r.count > 0);
   if (!rooms.length) return null;
-  if (rooms.length === 1 && rooms[0].arrivals.length === 1) return `New message from ${whole(rooms[0].arrivals[0])}`;
+  if (rooms.length === 1 && rooms[0].count === 1) return `New message from ${whole(rooms[0].first)}`;
   return saidTogether(
     rooms.map((r, i) =>
-      opening && i === 0
-        ? `${counted(r.arrivals.length, r.title)}, the first from ${whole(r.arrivals[0])}`
-        : counted(r.arrivals.length, r.title),
+      opening && i === 0 ? `${counted(r.count, r.title)}, the first from ${whole(r.first)}` : counted(r.count, r.title),
     ),
   );
 }
 
-// One arrival, with the room it came in (its title as it was when heard).
-export interface RoomArrival extends Arrival {
-  chat: string;
-  title: string;
-}
-
-// The arrivals waiting, in their rooms, each room under its latest title, rooms in the order they were heard.
-export const roomArrivals: Wording<RoomArrival> = (news, opening) => {
+// The arrivals waiting, each heard as a room's batch (its title as it was when heard), in their rooms, each
+// room under its latest title, rooms in the order they were heard.
+export const roomArrivals: Wording<RoomNews> = (news, opening) => {
   const rooms = new Map<string, RoomNews>();
-  for (const { chat, title, sender, gist } of news) {
-    const room = rooms.get(chat) ?? { chat, title, arrivals: [] };
-    room.title = title;
-    room.arrivals.push({ sender, gist });
-    rooms.set(chat, room);
+  for (const { chat, title, count, first } of news) {
+    const room = rooms.get(chat);
+    rooms.set(chat, room ? { ...room, title, count: room.count + count } : { chat, title, count, first });
   }
   return arrivalsSaying([...rooms.values()], opening);
 };

@@ -3,10 +3,11 @@
 // row the list draws from what the room held or read.
 
 import { act, render, screen } from "@testing-library/react";
-import { afterEach, beforeEach, expect, it } from "vitest";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { listenTo } from "../../test/sayings";
 import * as room from "../../test/roomView";
 import { applyDroppedEvents, applyEvent, applyEvents, daemonCache } from "../shared/stores/daemonCache";
+import * as markdown from "../shared/markdown/Markdown";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
 import { WindowVoice } from "../shared/ui/Voice";
 import { MentionsToldApart } from "./arrivalSpeech";
@@ -101,6 +102,33 @@ it("says neither the user's own message, nor one of another room, nor one the ro
   });
   await gathered();
   expect(heard).toEqual([]);
+});
+
+it("words only the first of a flood: the rest are counted, each batch's worth at the cost of one", async () => {
+  await openRoom();
+  const worded = vi.spyOn(markdown, "plainPreview");
+  for (let batch = 0; batch < 40; batch++)
+    await act(async () => applyEvents(Array.from({ length: 50 }, (_, i) => live(msg(200 + batch * 50 + i)))));
+  await gathered();
+  // What waits to be said is a count per room and the first whole, not every message worded.
+  expect(worded.mock.calls.length).toBeLessThanOrEqual(40);
+  expect(heard[0]).toMatch(/^\d+ new messages in Launch, the first from Builder: hello 200$/);
+  worded.mockRestore();
+});
+
+it("keeps no arrival once told, nor any for the room once it is on no screen", async () => {
+  await openRoom();
+  const kept = () => daemonCache.get().roomArrivalsByChat.r1?.recent.length ?? 0;
+  const flood = async (from: number) => {
+    for (let batch = 0; batch < 30; batch++)
+      await act(async () => applyEvents(Array.from({ length: 50 }, (_, i) => live(msg(from + batch * 50 + i)))));
+  };
+  await flood(200);
+  expect(daemonCache.get().roomArrivalsByChat.r1.count).toBe(1500);
+  expect(kept()).toBe(0);
+  room.closeRoom();
+  await flood(2000);
+  expect(kept()).toBe(0);
 });
 
 it("counts the messages a cut backlog dropped among the arrivals, each once", async () => {

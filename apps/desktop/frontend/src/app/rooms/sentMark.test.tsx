@@ -2,12 +2,15 @@
 // lies, and one press reads toward it, however far back the daemon's clock
 // put it, over a daemon that pages by cursor.
 
-import { act, fireEvent, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { FakeShell } from "../../test/fakeShell";
 import { closeRoom, resetRoom, roomDaemon, showRoom } from "../../test/roomView";
 import { applyEvent, daemonCache } from "../shared/stores/daemonCache";
 import { loadMoreRoomMessages } from "../shared/stores/roomMessages";
+import { WINDOW_LIMIT } from "../shared/stores/roomModel";
+import { Composer } from "./Composer";
+import { deliveries } from "./MessageList";
 
 const HOUR = 3_600_000;
 const DAY = 24 * HOUR;
@@ -209,5 +212,26 @@ describe("the mark of a send the list does not show", () => {
     await press();
     expect(inWindow()).toBe(true);
     expect(mark()).toBeNull();
+  });
+});
+
+describe("the marks of the window's own sends", () => {
+  it("are kept for as many sends as a window shows, the newest, however many it sent", async () => {
+    const shell = roomDaemon(people);
+    let sent = 0;
+    shell.answer("room_send", () => `m-own-${++sent}`);
+    await act(async () => {
+      render(<Composer chat="r1" profile="default" self="me" participants={people as never} />);
+    });
+    const box = screen.getByLabelText("Message");
+    for (let i = 0; i < WINDOW_LIMIT + 200; i++) {
+      fireEvent.change(box, { target: { value: `send ${i} @Bu` } });
+      await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
+    }
+    expect(sent).toBe(WINDOW_LIMIT + 200);
+    expect(deliveries.size).toBe(WINDOW_LIMIT);
+    expect(deliveries.get(`m-own-${sent}`)).toBe("sent");
+    expect(deliveries.has(`m-own-${sent - WINDOW_LIMIT}`)).toBe(false);
   });
 });

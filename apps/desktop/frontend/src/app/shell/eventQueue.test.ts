@@ -15,6 +15,15 @@ import {
 } from "./eventQueue";
 import { startLiveWiring } from "./liveWiring";
 
+// The engine's collector, to see which events something still holds (Node's modules, typed here: the
+// page's own types know no Node).
+type Engine = { setFlagsFromString(flags: string): void };
+type Contexts = { runInNewContext(code: string): unknown };
+const v8 = (await import("node:v8" as string)) as Engine;
+const vm = (await import("node:vm" as string)) as Contexts;
+v8.setFlagsFromString("--expose-gc");
+const collect = vm.runInNewContext("gc") as () => void;
+
 // A batcher on a hand-driven clock and frame, whose apply costs `costMs` per event and whose
 // drawing after an apply `drawMs`.
 function driven(
@@ -81,6 +90,42 @@ describe("event queue", () => {
     q.frame();
     expect(q.applied.at(-1)).toBe("later");
     expect(q.frame()).toBe(false);
+  });
+
+  it("counts as held what a backlog has not applied yet", () => {
+    const q = driven(0.1);
+    for (let i = 0; i < 3000; i++) q.push({ i });
+    q.frame();
+    expect(q.applied).toHaveLength(100);
+    expect(q.push.held()).toBe(2900);
+    while (q.frame());
+    expect(q.push.held()).toBe(0);
+  });
+
+  it("holds no event it applied, while the rest of a backlog waits", async () => {
+    let clock = 0;
+    let frame: (() => void) | null = null;
+    const push = eventBatcher({
+      // The store takes each applied event and keeps none.
+      apply: (batch) => void (clock += 0.1 * batch.length),
+      schedule: (f) => void (frame = f),
+      drawn: (done) => done(),
+      overflow: (b) => b,
+      now: () => clock,
+    });
+    const events: WeakRef<object>[] = [];
+    for (let i = 0; i < 3000; i++) {
+      const event = { i };
+      events.push(new WeakRef(event));
+      push(event);
+    }
+    (frame as (() => void) | null)?.();
+    // A reference taken in this task keeps its target alive until the task ends.
+    await new Promise((settled) => setTimeout(settled, 0));
+    collect();
+    const held = events.map((e) => e.deref() !== undefined);
+    expect(held.indexOf(true)).toBe(100);
+    expect(held.slice(100).every(Boolean)).toBe(true);
   });
 
   it("goes at the next frame after a quiet spell, and spaces out applies while events keep coming", () => {

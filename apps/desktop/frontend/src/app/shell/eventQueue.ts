@@ -38,8 +38,8 @@ export interface BatcherOptions {
   maxLagMs?: number;
 }
 
-// Takes each event; `waiting()`: what is queued, not yet applied; `held()`: the
-// queue's length, what was applied but not yet let go of included.
+// Takes each event; `waiting()`: what is queued, not yet applied; `held()`: how
+// many events the queue holds (it lets go of each as it is applied).
 export type Batcher = ((event: unknown) => void) & { waiting: () => unknown[]; held: () => number };
 
 export function eventBatcher(opts: BatcherOptions): Batcher {
@@ -79,6 +79,8 @@ export function eventBatcher(opts: BatcherOptions): Batcher {
     while (head < queue.length) {
       const end = Math.min(queue.length, head + CHUNK);
       const chunk = queue.slice(head, end);
+      // Applied, it is the store's: a flood's backlog does not keep its applied part alive.
+      queue.fill(undefined, head, end);
       head = end;
       urgentWaiting -= chunk.filter(urgent).length;
       opts.apply(chunk);
@@ -121,7 +123,7 @@ export function eventBatcher(opts: BatcherOptions): Batcher {
     if (queue.length - head > maxBacklog * 2) cutBack(now());
     wake();
   };
-  return Object.assign(push, { waiting: () => queue.slice(head), held: () => queue.length });
+  return Object.assign(push, { waiting: () => queue.slice(head), held: () => queue.length - head });
 }
 
 // The next frame after `delayMs` while the page is shown, else a timer; a

@@ -114,7 +114,7 @@ describe("the Inbox's new items said", () => {
         [
           0,
           roomArrivals,
-          [1, 2, 3].map((n) => ({ chat: "c-launch", title: "Desktop launch", sender: AGENT, gist: `m${n}` })),
+          [{ chat: "c-launch", title: "Desktop launch", count: 3, first: { sender: AGENT, gist: "m1" } }],
         ],
         inbox(100, ask(1), ask(2)),
         inbox(2000, ask(3)),

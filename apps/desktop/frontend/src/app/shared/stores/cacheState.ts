@@ -40,11 +40,15 @@ export interface UnplacedMention {
   message: RoomMessage;
 }
 export type Health = { kind: string; runningVersion?: string };
-// The messages a room took live at its head while the window held it: how
-// many so far, and the newest of them (at most ARRIVALS_KEPT).
+// The messages a room on screen took live while the window held it: how many
+// so far, and those not yet told (the newest ARRIVALS_KEPT at most told).
 export interface RoomArrivals {
+  // Arrivals counted since the room was read.
   count: number;
+  // The untold, oldest first: `recent[i]` is arrival `from + i` (counting from 0). Later values
+  // may share the list and append to it: a value reads it as far as its own count.
   recent: RoomMessage[];
+  from: number;
 }
 export type LoadState = { state: "idle" | "loading" | "refreshing" | "error"; error?: string };
 export type BoardLoad = { state: "loading" | "refreshing" | "ready" | "error"; error?: string };

@@ -163,10 +163,28 @@ export function replyAcceptedPatch(
   }));
 }
 
+// Settled asks an agent's list keeps, as its activity is kept. The screens read
+// the pending ones, and how an ask was settled as it leaves them: the ask just
+// settled stays, and past this bound the oldest of the others go.
+export const SETTLED_ASKS_KEPT = 200;
+
+function keptAsks(list: RuntimePermissionRecord[], settled: string): RuntimePermissionRecord[] {
+  let over = list.filter((r) => r?.status !== "pending").length - SETTLED_ASKS_KEPT;
+  if (over <= 0) return list;
+  const out = [...list];
+  for (let i = out.length - 1; i >= 0 && over > 0; i--) {
+    if (out[i]?.status === "pending" || out[i]?.request?.id === settled) continue;
+    out.splice(i, 1);
+    over--;
+  }
+  return out;
+}
+
 // A permission request put first in the agent's list (one per request id), and
 // into the profile's pending permissions while it is pending. A resolution
 // replaces its request where it stands (or comes first when it is new): the
-// list stays ordered by when the requests were made.
+// list stays ordered by when the requests were made, and keeps every pending
+// ask and the newest settled ones.
 export function permissionPatch(
   s: CacheState,
   peer: string,
@@ -179,8 +197,10 @@ export function permissionPatch(
   const list = (s.runtimePermissionsByPeer[peer] ?? []) as RuntimePermissionRecord[];
   const sameId = (r: RuntimePermissionRecord) => r?.request?.id === id;
   const at = list.findIndex(sameId);
-  const next =
-    pending || at < 0 ? [record, ...list.filter((r) => !sameId(r))] : list.map((r, i) => (i === at ? record : r));
+  const next = keptAsks(
+    pending || at < 0 ? [record, ...list.filter((r) => !sameId(r))] : list.map((r, i) => (i === at ? record : r)),
+    id,
+  );
   return {
     runtimePermissionsByPeer: { ...s.runtimePermissionsByPeer, [peer]: next },
     ...(pending ? {} : handledPatch(s, profile, (x) => x !== permissionItemId(peer, id))),

@@ -162,6 +162,29 @@ describe("with no inbox snapshot", () => {
     ]);
   });
 
+  it("an agent's list keeps every pending ask and the newest settled ones, however many were settled", () => {
+    const at = (id: string, created: number, status = "pending") => {
+      const p = permission(id, status);
+      return { ...p, request: { ...p.request, created_at: created } };
+    };
+    // One ask stays waiting throughout; 1,000 others are asked and settled one after another.
+    applyEvent(ev("work/zeld", { kind: "runtime_permission_requested", record: at("p-first", 0) }));
+    for (let i = 1; i <= 1000; i++) {
+      applyEvent(ev("work/zeld", { kind: "runtime_permission_requested", record: at(`p-${i}`, i) }));
+      applyEvent(ev("work/zeld", { kind: "runtime_permission_resolved", record: at(`p-${i}`, i, "resolved") }));
+    }
+    const list = () => daemonCache.get().runtimePermissionsByPeer["work/zeld"];
+    expect(list().length).toBe(201);
+    expect(list()[0].request.id).toBe("p-1000");
+    expect(list().at(-1)).toMatchObject({ request: { id: "p-first" }, status: "pending" });
+    expect(inboxOf().map((i) => i.id)).toEqual(["work/zeld\0p-first"]);
+    // An old ask settled now is read as it leaves the Inbox, whatever its place.
+    applyEvent(ev("work/zeld", { kind: "runtime_permission_resolved", record: at("p-first", 0, "resolved") }));
+    expect(list().length).toBe(200);
+    expect(list().at(-1)).toMatchObject({ request: { id: "p-first" }, status: "resolved" });
+    expect(inboxOf()).toEqual([]);
+  });
+
   it("an agent chat whose history is loaded takes the messages the agent receives", async () => {
     const shell = installFakeShell();
     shell.answer("chat_history", [

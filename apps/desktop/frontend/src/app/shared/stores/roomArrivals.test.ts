@@ -1,9 +1,11 @@
 // Which live messages are news in a room being read: those its model did not
 // hold, wherever their time puts them; each once.
 
+import { fc, test } from "@fast-check/vitest";
 import { expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
-import { arrivalsIn } from "./roomArrivals";
+import type { RoomArrivals } from "./cacheState";
+import { ARRIVALS_KEPT, arrivalsIn, arrivalsSince, withArrivals } from "./roomArrivals";
 import { emptyRoom, stepRoom, type RoomInput, type RoomModel } from "./roomModel";
 
 const at = (s: number) => new Date(Date.UTC(2026, 0, 1) + s * 1000).toISOString();
@@ -63,6 +65,7 @@ it.each<[string, RoomModel | undefined, RoomMessage[], string[]]>([
   ["one whose delete came first", read, [msg(30)], []],
   ["while the room's first read is on its way", opening, [msg(3)], ["m00003"]],
   ["in a room not being read", undefined, [msg(3)], []],
+  ["in a room read before, now on no screen", stepRoom(read, { kind: "leave" }), [msg(11)], []],
 ])("%s", (_case, model, messages, news) => {
   expect(ids(arrivalsIn(model, messages, "me"))).toEqual(news);
 });
@@ -70,4 +73,26 @@ it.each<[string, RoomModel | undefined, RoomMessage[], string[]]>([
 it("holds what waited for a head read: told again, it is no news", () => {
   const waited = stepRoom(opening, { kind: "message", message: msg(3) });
   expect(arrivalsIn(waited, [msg(3)], "me")).toEqual([]);
+});
+
+// The kept arrivals against a plain list of every arrival: whatever batches came, and whichever
+// earlier value a later batch was counted on (a store update begun from an older state), each
+// value tells the arrivals after any number heard, as far as ARRIVALS_KEPT.
+test.prop([
+  fc.array(fc.record({ from: fc.nat(), size: fc.nat({ max: 700 }) }), { maxLength: 12 }),
+  fc.array(fc.nat(), { minLength: 1, maxLength: 6 }),
+])("arrivals kept tell what came after any count heard, whichever value a batch follows", (batches, heards) => {
+  let next = 0;
+  const values: { value: RoomArrivals | undefined; all: string[] }[] = [{ value: undefined, all: [] }];
+  for (const { from, size } of batches) {
+    const base = values[from % values.length];
+    const arrived = Array.from({ length: size }, () => msg(next++));
+    values.push({ value: withArrivals(base.value, arrived), all: [...base.all, ...arrived.map((m) => m.id)] });
+  }
+  for (const { value, all } of values)
+    for (const h of heards) {
+      const heard = h % (all.length + 2);
+      const expected = all.slice(Math.max(heard, all.length - ARRIVALS_KEPT));
+      expect(ids(arrivalsSince(value, heard))).toEqual(heard >= all.length ? [] : expected);
+    }
 });

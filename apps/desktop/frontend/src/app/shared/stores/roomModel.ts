@@ -308,9 +308,13 @@ export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage 
   return daemonCopy(model, id)?.m ?? model.sent.find((s) => s.m.id === id)?.m ?? null;
 }
 
-// Whether the model holds the message at all: the daemon's copy anywhere, or the composer's.
-export function holdsMessage(model: RoomModel, id: string): boolean {
-  return !!heldCopy(model, id);
+// Which of `ids` the model holds at all (the daemon's copy anywhere, or the composer's): one walk
+// over what it holds, allocating no more than the answer, however many are asked.
+export function heldOf(model: RoomModel, ids: ReadonlySet<string>): Set<string> {
+  const held = new Set<string>();
+  const lists = [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting, model.leftOut?.copies, model.sent];
+  for (const copies of lists) for (const c of copies ?? []) if (ids.has(c.m.id)) held.add(c.m.id);
+  return held;
 }
 
 // What the store shows of a room beside its window.
