@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-AdKRMjGf.js";import"./index-D1ra8Gll.js";import"./fullDesktopMain-BkS8XuAp.js";import"./OpenLink-U7J8-Pkt.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
