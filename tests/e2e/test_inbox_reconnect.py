@@ -120,8 +120,11 @@ class Reconnect(Page):
                 f"Inbox lists only that ask, Home says one approval and no question ({took:.1f} s)",
                 held and took <= FOLLOWS_WITHIN_S, last)
         self.section("Inbox")
+        # Asked of the Inbox's rows and detail: what was said of them before stays a while in the live region.
+        shown = ("return ![...document.querySelectorAll('.inbox-list, .inbox-detail')]"
+                 ".some((e) => e.innerText.includes(arguments[0]))")
         c.check("the question and the mention the daemon no longer holds are gone",
-                self.absent(QUESTION, 1) and self.absent(MENTION, 1), self.driver.execute(LISTED))
+                self.holds(shown, 1, QUESTION) and self.holds(shown, 1, MENTION), self.driver.execute(LISTED))
         self.shot("after-restart")
 
     def refused(self):
