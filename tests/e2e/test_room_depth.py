@@ -25,9 +25,12 @@
     (the p95 of a few is only the slowest one).
     The page is painted as the desktop paints its users' windows, without compositing
     (--composited keeps WebDriver's composited page).
+    With --away the reader leaves each flooded room for Home as its flood starts and comes back when it
+    ends (the clicks go to Home's side-bar button meanwhile): the page takes in the flood without drawing
+    it, which tells what drawing a flood costs from what taking it in costs.
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
-        [--after-s S] [--composited]
+        [--after-s S] [--composited] [--away]
 
 The short form (for every test run) reads a room of 5,000 from its first message and floods for
 3 s each at 1,000 a second, following each case 10 s. --full reads rooms of 30,000 and 200,000
@@ -163,8 +166,10 @@ def census_text(census, most=6):
 class Depth(Page):
     shot_prefix = "e2e-depth-"
 
-    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, release_s, judged_release):
+    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, release_s, judged_release, away=False):
         super().__init__(driver, checks, shots)
+        # Whether each flood goes on while the reader is on Home (see --away).
+        self.away = away
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
         # How long after a case its memory is followed (the points of AFTER_S within it).
         self.release_s = release_s
@@ -334,22 +339,32 @@ class Depth(Page):
             _, count = self.rooms[room]
             n = count
             title = self.driver.element("return document.querySelector('.room-view .room-title')")
-            with self.peak() as peak, Prober(self.driver, title) as prober:
-                began = time.time()
-                while time.time() - began < seconds:
-                    batch = [{"peer": f"human/{PROFILE}", "kind": {
-                        "kind": "room_message", "chat_id": room, "message": {
-                            "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
-                            "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
-                            "sender_type": "user",
-                            "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
-                            "updated_at": ""}}} for i in range(100)]
-                    post(self.run.sock, "/v1/stub/events", batch, timeout=60)
-                    n += 100
-                    # At the rate asked for, on average.
-                    time.sleep(max(0.0, began + (n - count) / rate - time.time()))
-                ended = time.time()
-                drawn = self.drawn(mid(room, n - 1), 120)
+            if self.away:
+                c.check(f"flooded room {k + 1} is left for Home", self.section("Home"), self.body()[-300:])
+                title = self.driver.element("return document.querySelector('nav button.nav-item[aria-label=\"Home\"]')")
+            with self.peak() as peak:
+                with Prober(self.driver, title) as prober:
+                    began = time.time()
+                    while time.time() - began < seconds:
+                        batch = [{"peer": f"human/{PROFILE}", "kind": {
+                            "kind": "room_message", "chat_id": room, "message": {
+                                "id": mid(room, n + i), "chat_id": room, "content": f"{room} flood {n + i}",
+                                "message_type": "text", "sender_id": "u-grace", "sender_name": "Grace Hopper",
+                                "sender_type": "user",
+                                "inserted_at": time.strftime("%Y-%m-%dT%H:%M:%S.000Z", time.gmtime(FROM_S + n + i)),
+                                "updated_at": ""}}} for i in range(100)]
+                        post(self.run.sock, "/v1/stub/events", batch, timeout=60)
+                        n += 100
+                        # At the rate asked for, on average.
+                        time.sleep(max(0.0, began + (n - count) / rate - time.time()))
+                    ended = time.time()
+                    if not self.away:
+                        drawn = self.drawn(mid(room, n - 1), 120)
+                if self.away:
+                    # Back to the room once the clicks have stopped: the driver takes one click at a time.
+                    self.click_text("nav button.nav-item .nav-label", "Rooms")
+                    self.click_text("button.room-open .truncate", self.rooms[room][0])
+                    drawn = self.drawn(mid(room, n - 1), 120)
             clicks += prober.times["click"]
             click = spread(prober.times["click"])
             c.check(f"flood {k + 1}: {n - count:,} messages in {seconds:.0f} s ({(n - count) / seconds:.0f}/s), the "
@@ -385,6 +400,7 @@ def main(argv):
     parser.add_argument("--rate", type=float, help="flooded messages a second")
     parser.add_argument("--after-s", type=float, help="how long after a case its memory is followed")
     parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
+    parser.add_argument("--away", action="store_true", help="each flood goes on while the reader is on Home")
     args = parser.parse_args(argv)
     paint_as_users(args.composited)
     rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
@@ -411,7 +427,7 @@ def main(argv):
         wait_until(lambda: os.path.exists(run.sock), 180)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
-        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full)
+        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full, args.away)
         depth.measure_idle(30 if args.full else 10)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
         steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, rate)]
