@@ -1715,6 +1715,22 @@ describe("what the user can reach of a room", () => {
     },
   );
 
+  // Each read of the press is on its way when the window's first message is deleted: the page goes on
+  // from where the run begins, however many go.
+  it.each([
+    ["by cursor", {}],
+    ["by number", { numbered: true }],
+  ] as [string, Options][])(
+    "moves a press of older %s while the window's first message is deleted during each of its reads",
+    async (_, opts) => {
+      const steps: Step[] = [...OPENED, ...pagesBack(12), { t: "check" }, { t: "crumble", n: 16 }, { t: "check" }];
+      const r = await history(1500, steps, opts);
+      // The room's messages were made in order: their ids sort as they lie.
+      expect(r.checks[1][0].id < r.checks[0][0].id, "the window's first after the press is older").toBe(true);
+      reachesTruth(r);
+    },
+  );
+
   it(
     "is every message the daemon holds, in order, as it stands, after any history",
     () => truthAfterAnyHistory(stepArb),

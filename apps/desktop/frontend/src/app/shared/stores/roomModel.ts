@@ -344,11 +344,14 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
   if (windowStart(model) > 0) return { kind: "held" };
-  const from = run.copies[0].m.id;
   if (run.before?.hasMore === false) return { kind: "none" };
+  // A page goes on from where the run begins (its oldest deleted, where that lay), whatever goes meanwhile.
+  const from = (run.floor ?? run.copies[0].m).id;
   if (model.byNumber && !run.before?.cursor)
     return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run) };
-  return run.before?.cursor ? { kind: "page", from, cursor: run.before.cursor } : { kind: "walk", from };
+  return run.before?.cursor
+    ? { kind: "page", from, cursor: run.before.cursor }
+    : { kind: "walk", from: run.copies[0].m.id };
 }
 
 // The first place of the ladder above a message.
@@ -1522,8 +1525,8 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number) {
     const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
     return to ? { into, to, edge: null } : null;
   }
-  // Its oldest deleted meanwhile, a run begins where that lay: a cursor below it goes on from there.
-  const edge = (r: Run) => (!input.number && r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
+  // Its oldest deleted, a run begins where that lay: a page below there goes on from it.
+  const edge = (r: Run) => (r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
   const found = m.runs.findIndex((r) => edge(r)?.id === input.from);
   const into = found < 0 ? undefined : found;
   const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
