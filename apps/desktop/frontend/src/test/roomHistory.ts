@@ -576,8 +576,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           .finally(() => paging--),
       );
     };
-    // Steps that take the room off screen or start its model over: a press across one promises nothing.
-    let leftScreen = 0;
+    // Steps that break the stream, hide changes from it, or take the room off screen: a press across one
+    // promises nothing.
+    let interrupted = 0;
     const pressBegins = (way: "older" | "newer") => {
       const shown = s().roomMessagesByChat[CHAT] ?? [];
       const edge = way === "older" ? shown[0] : shown.at(-1);
@@ -591,8 +592,9 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         // While a head read is awaited (the first, or after a gap) nothing vouches for what is shown: the head
         // replaces it as it comes, and a press goes on from there.
         awaiting: s().roomModelByChat[CHAT]?.awaiting !== false,
+        streamUp: up && heard,
         epoch: s().roomModelByChat[CHAT]?.epoch,
-        leftScreen,
+        interrupted,
         reads: pressReads,
         heads: pressHeads,
       };
@@ -603,8 +605,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     // head, as many as the pages down to where it began).
     const pressEnded = (p: ReturnType<typeof pressBegins>) => {
       const model = s().roomModelByChat[CHAT];
-      if (p.awaiting || p.state !== loadGeneration() || !model || model.epoch !== p.epoch) return;
-      if (p.leftScreen !== leftScreen) return;
+      if (p.awaiting || !p.streamUp || p.state !== loadGeneration() || !model || model.epoch !== p.epoch) return;
+      if (p.interrupted !== interrupted) return;
       const shown = s().roomMessagesByChat[CHAT] ?? [];
       const older = p.way === "older";
       const more = !!(older ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT];
@@ -697,6 +699,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       // A reader on older pages stays where they are, whatever comes, until they page themselves.
       const reading = pagedBack && !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
       const place = reading ? shownIds() : [];
+      if (["down", "restart", "reborn", "unheard", "hang"].includes(step.t)) interrupted++;
       switch (step.t) {
         case "send":
           for (let i = 0; i < step.n; i++)
@@ -870,7 +873,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           load(hydrateRoomMessages(CHAT, "default"));
           break;
         case "visit": {
-          leftScreen++;
+          interrupted++;
           unfollow();
           for (let i = 0; i < step.n; i++) {
             const other = `o-${i}`;
@@ -883,7 +886,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           break;
         }
         case "switch":
-          leftScreen++;
+          interrupted++;
           switchAccount();
           break;
         case "time":
