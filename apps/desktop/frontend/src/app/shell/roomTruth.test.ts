@@ -3,13 +3,15 @@
 // time order), late and duplicate messages, edits and deletes anywhere, the
 // user's own sends, heads pushed by the daemon, stalls that end in a cut
 // backlog, outages of the stream, restarts, stale and repeated pushed heads,
-// deletes of everything below a point, failing reads, a hundred other rooms
+// deletes of everything below a point, the window's first message deleted
+// while each read of a press is on its way, failing reads, a hundred other rooms
 // visited, the account cleared, and every read answered in any order among
 // the events (early or late). Events come on the stream, each read's answer on
 // its own connection: an answer may reach the page before events the daemon
 // sent before it. The inputs go through the real event intake and the real
-// loaders. Meanwhile a room holds a bounded part of itself, and a reader on
-// older pages keeps their place. Afterwards paging back to the first message
+// loaders. Meanwhile a room holds a bounded part of itself, a reader on older
+// pages keeps their place, and each press of older or newer keeps its promise
+// as it ends (the stream whole meanwhile). Afterwards paging back to the first message
 // and forward to the newest must end, showing every message the daemon holds,
 // in order, as it now stands, none twice and nothing else.
 //
