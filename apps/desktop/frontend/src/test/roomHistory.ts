@@ -207,6 +207,9 @@ export type Step =
   | { t: "hang"; pick: number; thenSwitch: boolean }
   // The user presses older `n` times, each read answered at once.
   | { t: "deep"; n: number }
+  // The user presses older; while each read it asks is on its way the window's first message is
+  // deleted (`n` times at most), the delete reaching the page before the answer.
+  | { t: "crumble"; n: number }
   // The share `part` of the events on their way arrives.
   | { t: "arrive"; part: number }
   | { t: "answer"; pick: number; early: boolean }
@@ -328,6 +331,7 @@ const steps = (mix: { send: number; change: number; older: number; deep: number 
       Math.ceil(mix.older / 4),
       fc.record({ t: fc.constant("deep" as const), n: fc.integer({ min: 2, max: mix.deep }) }),
     ),
+    weighted(1, fc.record({ t: fc.constant("crumble" as const), n: fc.integer({ min: 1, max: PRESS_READS + 4 }) })),
     weighted(8, fc.record({ t: fc.constant("arrive" as const), part: unit })),
     weighted(8, fc.record({ t: fc.constant("answer" as const), pick: unit, early: fc.boolean() })),
     weighted(1, fc.record({ t: fc.constant("fail" as const), pick: unit })),
@@ -469,13 +473,26 @@ async function played(seeded: number, steps: Step[], opts: Options) {
   let rereads = 0;
   // Of them, the head reads: a press that reads the head walks down from it.
   let heads = 0;
+  // Of them, those a press of older or newer asked (and, of those, head reads).
+  let pressReads = 0;
+  let pressHeads = 0;
   const read = (command: string, reply: (args: Record<string, unknown>) => unknown) =>
     shell.answer(command, (args: Record<string, unknown> | undefined) => {
       const a = args ?? {};
       if (a.chatId !== undefined && a.chatId !== CHAT) return otherHead(String(a.chatId));
       reads++;
-      if (new Error().stack?.includes("readShownAgain")) rereads++;
+      // Who asked: the stack says (deep enough to reach past the shell's own frames).
+      const errors = Error as { stackTraceLimit?: number };
+      const limit = errors.stackTraceLimit;
+      errors.stackTraceLimit = 50;
+      const stack = new Error().stack ?? "";
+      errors.stackTraceLimit = limit;
+      if (stack.includes("readShownAgain")) rereads++;
       else if (command === "refresh_room_messages") heads++;
+      if (/\breadOlder\b|\breadNewer\b/.test(stack)) {
+        pressReads++;
+        if (command === "refresh_room_messages") pressHeads++;
+      }
       if (atOnce) return reply(a);
       // The daemon reads at some moment between the ask and the answer: at once, or when it answers.
       const early = reply(a);
@@ -545,9 +562,72 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     const load = (p: Promise<unknown>) => loads.push({ p: p.catch(() => {}), state: loadGeneration() });
     // The user's own presses of older and newer still on their way: they may move the view.
     let paging = 0;
-    const press = (p: Promise<unknown>) => {
+    // Each press made with none before it on its way is a promise, checked as it ends (below).
+    const broken: string[] = [];
+    const press = (p: Promise<unknown>, way?: "older" | "newer") => {
+      const began = way && paging === 0 ? pressBegins(way) : null;
       paging++;
-      load(p.finally(() => paging--));
+      load(
+        p
+          .then(
+            () => began && pressEnded(began),
+            () => {},
+          )
+          .finally(() => paging--),
+      );
+    };
+    // Steps that break the stream, hide changes from it, or take the room off screen: a press across one
+    // promises nothing.
+    let interrupted = 0;
+    const pressBegins = (way: "older" | "newer") => {
+      const shown = s().roomMessagesByChat[CHAT] ?? [];
+      const edge = way === "older" ? shown[0] : shown.at(-1);
+      return {
+        way,
+        shown,
+        edge,
+        // Every message the daemon holds has reached the page: the press owes each its place.
+        held: up && heard && !unheardSeen && !transit.length && !frame ? new Set(room.messages.map((m) => m.id)) : null,
+        state: loadGeneration(),
+        // While a head read is awaited (the first, or after a gap) nothing vouches for what is shown: the head
+        // replaces it as it comes, and a press goes on from there.
+        awaiting: s().roomModelByChat[CHAT]?.awaiting !== false,
+        streamUp: up && heard,
+        epoch: s().roomModelByChat[CHAT]?.epoch,
+        interrupted,
+        reads: pressReads,
+        heads: pressHeads,
+      };
+    };
+    // A press that ended with every read answered, the stream whole and the room on screen meanwhile:
+    // it showed messages beyond the window that way (or reached the end), passed by none the daemon
+    // held as it began and holds still, and took PRESS_READS reads at most (a walk by cursor from the
+    // head, as many as the pages down to where it began).
+    const pressEnded = (p: ReturnType<typeof pressBegins>) => {
+      const model = s().roomModelByChat[CHAT];
+      if (p.awaiting || !p.streamUp || p.state !== loadGeneration() || !model || model.epoch !== p.epoch) return;
+      if (p.interrupted !== interrupted) return;
+      const shown = s().roomMessagesByChat[CHAT] ?? [];
+      const older = p.way === "older";
+      const more = !!(older ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT];
+      const after = older ? shown[0] : shown.at(-1);
+      const beyond = !!after && (!p.edge || (older ? byTime(after, p.edge) < 0 : byTime(after, p.edge) > 0));
+      const name = `a press of ${p.way} from ${p.edge?.id ?? "nothing"}`;
+      if (more && !beyond) broken.push(`${name} shows ${p.way} messages or reaches the end`);
+      // A walk goes down from the head as it is when read, however far it moved on meanwhile.
+      const walked = !room.numbered && older && pressHeads > p.heads;
+      const depth = p.edge ? room.messages.length - room.messages.findIndex((m) => byTime(m, p.edge!) >= 0) : 0;
+      const most = walked ? Math.max(PRESS_READS, 2 + Math.ceil(depth / PAGE_SIZE)) : PRESS_READS;
+      if (pressReads - p.reads > most) broken.push(`${name} took ${pressReads - p.reads} reads`);
+      const held = p.held;
+      if (!held) return;
+      const index = new Map(room.messages.map((m, i) => [m.id, i]));
+      const at = (w: RoomMessage[]) => w.map((m) => index.get(m.id)).filter((i): i is number => i !== undefined);
+      const [was, now] = [at(p.shown), at(shown)];
+      if (!was.length || !now.length) return;
+      const [from, to] = older ? [Math.max(...now), Math.min(...was)] : [Math.max(...was), Math.min(...now)];
+      const passed = room.messages.slice(from + 1, Math.max(from + 1, to)).filter((m) => held.has(m.id));
+      if (passed.length) broken.push(`${name} passed by ${passed.map((m) => m.id).join(", ")}`);
     };
     load(hydrateRoomMessages(CHAT, "default"));
     const pass = async (ms: number) => {
@@ -615,10 +695,11 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     for (const step of steps) {
       const n = room.messages.length;
       if (!s().roomMsgHasNewerByChat[CHAT]) pagedBack = false;
-      if (step.t === "older" || step.t === "deep") pagedBack = true;
+      if (step.t === "older" || step.t === "deep" || step.t === "crumble") pagedBack = true;
       // A reader on older pages stays where they are, whatever comes, until they page themselves.
       const reading = pagedBack && !!s().roomMsgHasNewerByChat[CHAT] && paging === 0;
       const place = reading ? shownIds() : [];
+      if (["down", "restart", "reborn", "unheard", "hang"].includes(step.t)) interrupted++;
       switch (step.t) {
         case "send":
           for (let i = 0; i < step.n; i++)
@@ -738,13 +819,35 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           // Each press ends (its reads answered as they are asked) before the next.
           for (let k = 0; k < step.n; k++) {
             let done = false;
-            press(loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)));
+            press(
+              loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)),
+              "older",
+            );
             for (let i = 0; i < 50 && !done; i++) {
               await pass(3);
               asked.splice(0).forEach((a) => a.resolve(a.late()));
             }
           }
           break;
+        case "crumble": {
+          let done = false;
+          press(
+            loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)),
+            "older",
+          );
+          for (let i = 0, cut = 0; i < 300 && !done; i++) {
+            await pass(10);
+            if (!asked.length) continue;
+            const at = room.messages.findIndex((m) => m.id === shownIds()[0]);
+            if (cut++ < step.n && at >= 0) {
+              mutate({ kind: "delete", chat_id: CHAT, message_id: room.remove(at) });
+              arrive(transit.length);
+              await pass(3);
+            }
+            asked.splice(0).forEach((a) => a.resolve(a.late()));
+          }
+          break;
+        }
         case "arrive":
           arrive(Math.ceil(step.part * transit.length));
           break;
@@ -761,15 +864,16 @@ async function played(seeded: number, steps: Step[], opts: Options) {
               .reject({ kind: "Unavailable", message: "daemon unreachable" });
           break;
         case "older":
-          press(loadMoreRoomMessages(CHAT, "default"));
+          press(loadMoreRoomMessages(CHAT, "default"), "older");
           break;
         case "newer":
-          press(loadNewerRoomMessages(CHAT, "default"));
+          press(loadNewerRoomMessages(CHAT, "default"), "newer");
           break;
         case "open":
           load(hydrateRoomMessages(CHAT, "default"));
           break;
         case "visit": {
+          interrupted++;
           unfollow();
           for (let i = 0; i < step.n; i++) {
             const other = `o-${i}`;
@@ -782,6 +886,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           break;
         }
         case "switch":
+          interrupted++;
           switchAccount();
           break;
         case "time":
@@ -799,8 +904,10 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       await pass(3);
       withinBounds();
       truthIfSettled(step.t);
+      expect(broken, `presses ended by a "${step.t}" step`).toEqual([]);
       const moves =
-        ["older", "newer", "visit", "switch", "deep"].includes(step.t) || (step.t === "hang" && step.thenSwitch);
+        ["older", "newer", "visit", "switch", "deep", "crumble"].includes(step.t) ||
+        (step.t === "hang" && step.thenSwitch);
       const left = new Set(room.messages.map((m) => m.id));
       if (reading && !moves && !rebornSince && place.some((id) => left.has(id))) {
         const now = new Set(shownIds());
@@ -834,6 +941,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
     if (s().roomMessageLoadByChat[CHAT]?.state === "error") await settle(hydrateRoomMessages(CHAT, "default"));
     withinBounds();
     truthIfSettled("settle");
+    expect(broken, "presses ended as the history settled").toEqual([]);
 
     // What the user reaches: every window shown while paging back to the first
     // message and forward to the newest again. Each press is a promise: it shows

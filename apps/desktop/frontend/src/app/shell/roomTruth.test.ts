@@ -3,13 +3,15 @@
 // time order), late and duplicate messages, edits and deletes anywhere, the
 // user's own sends, heads pushed by the daemon, stalls that end in a cut
 // backlog, outages of the stream, restarts, stale and repeated pushed heads,
-// deletes of everything below a point, failing reads, a hundred other rooms
+// deletes of everything below a point, the window's first message deleted
+// while each read of a press is on its way, failing reads, a hundred other rooms
 // visited, the account cleared, and every read answered in any order among
 // the events (early or late). Events come on the stream, each read's answer on
 // its own connection: an answer may reach the page before events the daemon
 // sent before it. The inputs go through the real event intake and the real
-// loaders. Meanwhile a room holds a bounded part of itself, and a reader on
-// older pages keeps their place. Afterwards paging back to the first message
+// loaders. Meanwhile a room holds a bounded part of itself, a reader on older
+// pages keeps their place, and each press of older or newer keeps its promise
+// as it ends (the stream whole meanwhile). Afterwards paging back to the first message
 // and forward to the newest must end, showing every message the daemon holds,
 // in order, as it now stands, none twice and nothing else.
 //
@@ -1711,6 +1713,22 @@ describe("what the user can reach of a room", () => {
       const r = await history(2500, steps as Step[], { numbered: true, transit: true });
       const at = (shown: { id: string }[]) => r.room.messages.findIndex((m) => m.id === shown[0]?.id);
       expect(at(r.checks[0]) - at(r.checks[1])).toBeGreaterThanOrEqual(100);
+      reachesTruth(r);
+    },
+  );
+
+  // Each read of the press is on its way when the window's first message is deleted: the page goes on
+  // from where the run begins, however many go.
+  it.each([
+    ["by cursor", {}],
+    ["by number", { numbered: true }],
+  ] as [string, Options][])(
+    "moves a press of older %s while the window's first message is deleted during each of its reads",
+    async (_, opts) => {
+      const steps: Step[] = [...OPENED, ...pagesBack(12), { t: "check" }, { t: "crumble", n: 16 }, { t: "check" }];
+      const r = await history(1500, steps, opts);
+      // The room's messages were made in order: their ids sort as they lie.
+      expect(r.checks[1][0].id < r.checks[0][0].id, "the window's first after the press is older").toBe(true);
       reachesTruth(r);
     },
   );

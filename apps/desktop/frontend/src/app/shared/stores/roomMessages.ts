@@ -662,27 +662,29 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
 // view moves on from the reader's place once the reads meet it, so nothing
 // between is skipped, and a walk that has not met it goes on at the next call.
 export function loadNewerRoomMessages(chat: string, profile: string): Promise<void> {
-  return inTurn(chat, async () => {
-    // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
-    const shown = windowOf(roomModelOf(chat)).at(-1)?.id ?? null;
-    for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
-      const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES);
-      if (next.kind === "held") {
-        await deliver(chat, { kind: "newer", shown });
-        break;
-      }
-      if (next.kind !== "head" && next.kind !== "page") break;
-      if (reads === CATCH_UP_PAGES) return;
-      if (next.kind === "page") await readPage(chat, profile, next, true);
-      else {
-        const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
-        if (!head) return;
-        await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id });
-      }
+  return inTurn(chat, () => readNewer(chat, profile));
+}
+
+async function readNewer(chat: string, profile: string): Promise<void> {
+  // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
+  const shown = windowOf(roomModelOf(chat)).at(-1)?.id ?? null;
+  for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
+    const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES);
+    if (next.kind === "held") {
+      await deliver(chat, { kind: "newer", shown });
+      break;
     }
-    // Caught up: the newest show and nothing is on its way.
-    if (!paging(roomModelOf(chat)).hasNewer) setLoad(chat, { state: "idle" });
-  });
+    if (next.kind !== "head" && next.kind !== "page") break;
+    if (reads === CATCH_UP_PAGES) return;
+    if (next.kind === "page") await readPage(chat, profile, next, true);
+    else {
+      const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+      if (!head) return;
+      await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id });
+    }
+  }
+  // Caught up: the newest show and nothing is on its way.
+  if (!paging(roomModelOf(chat)).hasNewer) setLoad(chat, { state: "idle" });
 }
 
 // A message the user just sent: shown at the newest until the daemon's copy

@@ -344,11 +344,14 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
   if (windowStart(model) > 0) return { kind: "held" };
-  const from = run.copies[0].m.id;
   if (run.before?.hasMore === false) return { kind: "none" };
+  // A page goes on from where the run begins (its oldest deleted, where that lay), whatever goes meanwhile.
+  const from = (run.floor ?? run.copies[0].m).id;
   if (model.byNumber && !run.before?.cursor)
     return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run) };
-  return run.before?.cursor ? { kind: "page", from, cursor: run.before.cursor } : { kind: "walk", from };
+  return run.before?.cursor
+    ? { kind: "page", from, cursor: run.before.cursor }
+    : { kind: "walk", from: run.copies[0].m.id };
 }
 
 // The first place of the ladder above a message.
@@ -726,8 +729,6 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   const seq = Number(sequence);
   if (!(seq > 0)) return m;
   let model = freshStart(m, instance);
-  // A read taken already reflects this change: what it lacks may have been deleted anywhere.
-  const readSince = model.sequence >= seq;
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
   const current = (run: Run) =>
@@ -735,21 +736,15 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
-    return deleteCopies(model, id, seq, current, readSince);
+    return deleteCopies(model, id, seq, current);
   }
   if (change.kind !== "upsert" || !change.message) return model;
   const next = live({ ...model, runs: model.runs }, { m: change.message, seq, since: model.tick });
   return { ...next, runs: next.runs.map(current) };
 }
 
-function deleteCopies(
-  model: RoomModel,
-  id: string,
-  seq: number,
-  current: (r: Run) => Run,
-  readSince: boolean,
-): RoomModel {
-  const m = placesLowered(model, id, seq, readSince);
+function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
+  const m = placesLowered(model, id, seq);
   let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
   const ids = Object.keys(deleted);
   if (ids.length > TOMBSTONE_LIMIT) {
@@ -1486,9 +1481,8 @@ function numberedPages(
 // A delete leaves one message fewer at or above every place at or below its
 // message (held, or a place itself): their depths go one down (those that
 // count it already stay). A message the model knows nothing of may lie anywhere but
-// inside the current run at the head, which holds every message from its oldest
-// up, while no read reflects the delete.
-function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean): RoomModel {
+// inside the current run at the head, which holds every message from its oldest up.
+function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
   const lowers = (run: Run) => numbered(run.before) && seq > run.before.seq;
   if (!m.runs.some(lowers)) return m;
   let held: RoomMessage | undefined;
@@ -1496,10 +1490,9 @@ function placesLowered(m: RoomModel, id: string, seq: number, readSince: boolean
     held ??= copies.find((c) => c.m.id === id)?.m;
   const known = m.ladder.find((l) => l.id === id);
   held ??= known && placeOf(known);
-  // A message not held lies below the run at the head, when no read reflects its delete yet
-  // (the run would hold it); once one does, it may have lain anywhere.
+  // A message not held lies below the run at the head (the run would hold it).
   const top = m.runs[m.runs.length - 1];
-  const whole = !readSince && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
   const runs = m.runs.map((run) => (lowers(run) && below(run.floor ?? run.copies[0].m) ? raised(run, -1) : run));
   return { ...m, runs };
@@ -1522,8 +1515,8 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number) {
     const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
     return to ? { into, to, edge: null } : null;
   }
-  // Its oldest deleted meanwhile, a run begins where that lay: a cursor below it goes on from there.
-  const edge = (r: Run) => (!input.number && r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
+  // Its oldest deleted, a run begins where that lay: a page below there goes on from it.
+  const edge = (r: Run) => (r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
   const found = m.runs.findIndex((r) => edge(r)?.id === input.from);
   const into = found < 0 ? undefined : found;
   const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
