@@ -686,12 +686,15 @@ export function loadNewerRoomMessages(chat: string, profile: string): Promise<vo
 }
 
 // A message the user just sent: shown at the newest until the daemon's copy
-// of it or its delete comes. Its event lost (an outage), a head read asked
-// since settles it: one is read when neither has come SENT_GRACE_MS after.
+// of it or its delete comes. Its event lost (an outage) or come and let go,
+// a head read asked since settles it: one is read when neither has come
+// SENT_GRACE_MS after the copy is in the model (the inputs ahead of it may
+// take longer than that to apply).
 const SENT_GRACE_MS = 1000;
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
-  void deliver(chat, { kind: "send", message });
-  setTimeout(() => {
-    if (roomModelOf(chat)?.sent.some((s) => s.m === message)) readOpenRoomsAgain(chat);
-  }, SENT_GRACE_MS);
+  void deliver(chat, { kind: "send", message }).then(() =>
+    setTimeout(() => {
+      if (roomModelOf(chat)?.sent.some((s) => s.m === message)) readOpenRoomsAgain(chat);
+    }, SENT_GRACE_MS),
+  );
 }
