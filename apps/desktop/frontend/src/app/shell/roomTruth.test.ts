@@ -1636,6 +1636,21 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "send", n: 2, sender: 0, lateMs: 31, tie: false },
     ],
   ],
+  [
+    // The user's send, the room's first message: its event comes first, and a flood pushes its copy out of what
+    // the run at the head keeps; the composer's copy comes only then, its daemon copy held nowhere and no delete.
+    "the composer's copy of an own send whose event came first and went past the bounds shows only where the daemon has it",
+    0,
+    [
+      { t: "own", echoFirst: false, pageSkewMs: 0, later: true },
+      { t: "flood", n: 693 },
+      { t: "burst", n: 100, newest: true, at: 0 },
+      { t: "deep", n: 2 },
+      { t: "send", n: 3, sender: 0, lateMs: 0, tie: false },
+      { t: "arrive", part: 0.9987452948557091 },
+    ],
+    { transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -22,6 +22,7 @@ import {
   readAgain,
   shownRun,
   stepRoom,
+  wantsHead,
   windowOf,
   type RoomInput,
   type RoomModel,
@@ -332,7 +333,7 @@ export function hydrateRoomMessages(
         }
         await deliver(chat, { kind: "head", snapshot: fresh.answer, ask: fresh.id });
         const model = roomModelOf(chat);
-        if (!model?.awaiting) break;
+        if (!model || !wantsHead(model)) break;
         if (model.epoch === epoch && ++behind >= HEAD_TRIES) {
           // Past HEAD_TRIES, tried again a while later (or at the next daemon events).
           backOff(key);
@@ -373,7 +374,7 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const place = plan && `${model!.epoch}|${plan.kind === "page" ? `${plan.from}|${plan.page ?? ""}` : "head"}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
-    if (!roomModelOf(open.chat)?.awaiting || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
+    if (!wantsHead(roomModelOf(open.chat)) || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
     const wait = waits.get(key);
     const early = daemonEvents && !!wait && wait.tries <= HEAD_TRIES;
     if (wait && wait.generation === loadGeneration() && wait.notBefore > Date.now() && !early) continue;
@@ -688,12 +689,15 @@ async function readNewer(chat: string, profile: string): Promise<void> {
 }
 
 // A message the user just sent: shown at the newest until the daemon's copy
-// of it or its delete comes. Its event lost (an outage), a head read asked
-// since settles it: one is read when neither has come SENT_GRACE_MS after.
+// of it or its delete comes. Its event lost (an outage) or come and let go,
+// a head read asked since settles it: one is read when neither has come
+// SENT_GRACE_MS after the copy is in the model (the inputs ahead of it may
+// take longer than that to apply).
 const SENT_GRACE_MS = 1000;
 export function appendRoomMessage(chat: string, message: RoomMessage): void {
-  void deliver(chat, { kind: "send", message });
-  setTimeout(() => {
-    if (roomModelOf(chat)?.sent.some((s) => s.m === message)) readOpenRoomsAgain(chat);
-  }, SENT_GRACE_MS);
+  void deliver(chat, { kind: "send", message }).then(() =>
+    setTimeout(() => {
+      if (roomModelOf(chat)?.sent.some((s) => s.m === message)) readOpenRoomsAgain(chat);
+    }, SENT_GRACE_MS),
+  );
 }

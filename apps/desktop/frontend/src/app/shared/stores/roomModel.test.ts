@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import fc from "fast-check";
 import type { RoomMessage } from "../../../bindings";
 import {
@@ -22,6 +22,7 @@ import {
 } from "./roomModel";
 import {
   APP_COPY_LIMIT,
+  appendRoomMessage,
   applyRoomInputs,
   followOpenRoom,
   hydrateRoomMessages,
@@ -943,6 +944,54 @@ describe("the composer's copies, messages sent again, and the window's moves", (
       ["m00000", 0, false],
     ]);
   });
+
+  // The head of a room of 100 read; the user's send, its event first; then `flood` more. The composer's copy,
+  // stamped by the page's clock just after the daemon's, comes last. A head read asked since it came settles it.
+  it.each([
+    // Nothing was let go: the copy is shown as it is, and the daemon's copy replaces it when it comes.
+    ["its daemon copy still held", 0, false, 1],
+    // The daemon's copy was cut from the run's old end: the copy proves nothing, and the head is read at once.
+    ["its daemon copy cut from the run at the head's old end", 2100, true, 0],
+  ] as [string, number, boolean, number][])(
+    "shows the composer's copy of a send whose event came first, %s, once",
+    async (_name, flood, readsHead, times) => {
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+      resetDaemonCache();
+      const shell = installFakeShell();
+      const own = { ...msg(100), id: "m00100-own", content: "mine" };
+      const newest = 101 + flood;
+      const daemon = () => ({ ...headOf(newest - 100, newest), messages: [...range(newest - 100, newest)] });
+      shell.answer("room_message_snapshot", () => Promise.reject({ kind: "NotFound", message: "none cached" }));
+      shell.answer("refresh_room_messages", () => ({ ...headOf(0, 100) }));
+      // Timers of the page run 1 ms at a time: its second of grace before reading the head never passes.
+      const turn = async () => {
+        for (let i = 0; i < 30; i++) {
+          vi.advanceTimersByTime(1);
+          await Promise.resolve();
+        }
+      };
+      const stop = followOpenRoom("c", "default");
+      try {
+        void hydrateRoomMessages("c", "default");
+        await turn();
+        const lives = [own, ...range(101, newest)].map((message): RoomInput => ({ kind: "message", message }));
+        applyRoomInputs(lives.map((input) => ({ roomInput: { chat: "c", input } })));
+        await turn();
+        shell.answer("refresh_room_messages", daemon);
+        const before = shell.count("refresh_room_messages");
+        appendRoomMessage("c", { ...own, inserted_at: new Date(Date.parse(own.inserted_at) + 5).toISOString() });
+        await turn();
+        expect(shell.count("refresh_room_messages") > before, "a head read asked").toBe(readsHead);
+        const shown = wholeCache.get().roomMessagesByChat.c ?? [];
+        expect(shown.filter((m) => m.id === own.id).length, "times the send is shown").toBe(times);
+        expect(shown.at(-1)?.id).toBe(flood ? `m${String(newest - 1).padStart(5, "0")}` : own.id);
+      } finally {
+        stop();
+        setShellInterface(null);
+        vi.useRealTimers();
+      }
+    },
+  );
 
   // An empty room; the user's send, its event and its delete lost in an outage, the head read since shows the room
   // empty; the next send, the daemon's copy at another time than the composer's.

@@ -23,6 +23,7 @@
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
+// - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
 // - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there, every change the stream has not brought counted as a delete above it.
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
@@ -65,10 +66,12 @@ export interface Copy {
   since: number;
 }
 
-// The composer's copy of a message the user sent, and the input count it came at.
+// The composer's copy of a message the user sent, the input count it came at,
+// and whether its daemon copy may have come and been let go already.
 export interface Sent {
   m: RoomMessage;
   tick: number;
+  unsure?: boolean;
 }
 
 // How paging back goes on below a run's oldest message. Null: not known (the
@@ -534,12 +537,29 @@ function sentSettled(m: RoomModel): RoomModel {
 // The composer's copy of a message sent: shown at the newest until the daemon's
 // copy or its delete comes, or a head read asked since it came answers (the
 // copy is in it, or it is gone, or older than the head reaches). Its time is
-// the page's clock: it proves no place in the room.
+// the page's clock: it proves no place in the room. Events and replies travel
+// apart: where the model may have let go of the daemon's copy, come first, its
+// coming later is no promise, and a head read is wanted at once.
 function sendCopy(m: RoomModel, message: RoomMessage): RoomModel {
   if (!message || typeof message.id !== "string" || typeof message.inserted_at !== "string") return m;
-  const sent = [...m.sent.filter((s) => s.m.id !== message.id), { m: message, tick: m.tick }];
+  const copy: Sent = { m: message, tick: m.tick, ...(mayHaveLetGo(m) ? { unsure: true } : {}) };
+  const sent = [...m.sent.filter((s) => s.m.id !== message.id), copy];
   return { ...m, sent: sent.slice(-SENT_LIMIT) };
 }
+
+// Whether a message that came live may be held nowhere now: a head read is
+// awaited (a gap, the first read), no current run is at the head (what came
+// was left out), or the head's run lost copies below its oldest that no read
+// since covered, or holds a part kept across a gap.
+function mayHaveLetGo(m: RoomModel): boolean {
+  if (m.awaiting) return true;
+  const head = m.runs[m.runs.length - 1];
+  return !!head && (!head.atHead || head.epoch !== m.epoch || !!head.cut || !!head.stale);
+}
+
+// Whether the room's head is to be read: nothing vouches that its runs are
+// current, or a composer's copy may stand for a daemon copy let go.
+export const wantsHead = (m: RoomModel | undefined): boolean => !!m && (m.awaiting || m.sent.some((s) => s.unsure));
 
 function step(m: RoomModel, input: RoomInput): RoomModel {
   switch (input.kind) {
