@@ -42,7 +42,9 @@ std::string field_wire(const FieldDesc& f, std::string_view rule) {
   return json::rename_field(f.key, rule_of(rule));
 }
 
-std::string quoted(std::string_view s) {
+// A TypeScript string literal of `s` (named apart from std::quoted, which
+// argument-dependent lookup finds for a std::string wherever <iomanip> is in).
+std::string string_literal(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out.push_back('\\');
@@ -55,7 +57,7 @@ std::string property_key(std::string_view key) {
   bool ident = !key.empty() && !std::isdigit(static_cast<unsigned char>(key[0]));
   for (char c : key)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') ident = false;
-  return ident ? std::string(key) : quoted(key);
+  return ident ? std::string(key) : string_literal(key);
 }
 
 // A JSDoc block from stored doc lines (each with its leading blank).
@@ -178,7 +180,7 @@ private:
     bool untagged = attribute(t.attributes, "untagged") == "true";
     std::vector<std::string> alts;
     for (const auto& v : t.variants) {
-      std::string wire = quoted(variant_wire(v, rule));
+      std::string wire = string_literal(variant_wire(v, rule));
       std::string payload; // the variant's data as a type, empty for a unit variant
       if (v.shape == VariantDesc::Shape::Named)
         payload = object(v.fields, "", "");
@@ -257,7 +259,8 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
       params += (params.empty() ? "" : ", ") + key + ": " + w.type(a.type);
       keys += (keys.empty() ? "" : ", ") + key;
     }
-    std::string call = "shell.invoke(" + quoted(c.name) + (keys.empty() ? "" : ", { " + keys + " }") + ")";
+    std::string call =
+        "shell.invoke(" + string_literal(c.name) + (keys.empty() ? "" : ", { " + keys + " }") + ")";
     out += "  async " + desktop::camel_case(c.name) + "(" + params + "): Promise<";
     if (!c.result) {
       out += "void> {\n    await " + call + ";\n  },\n";
@@ -300,7 +303,7 @@ std::string typescript_module(const std::vector<desktop::FunctionDescription>& c
              std::replace(s.begin(), s.end(), '-', '_');
              return s;
            }()) +
-           ": channel<" + w.type(e.payload) + ">(" + quoted(e.name) + "),\n";
+           ": channel<" + w.type(e.payload) + ">(" + string_literal(e.name) + "),\n";
   out += "};\n\n";
 
   out += "// Records and enums, in the order the catalogue first mentions them.\n\n";
