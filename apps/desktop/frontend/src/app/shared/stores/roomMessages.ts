@@ -21,6 +21,7 @@ import {
   placeGiven,
   readAgain,
   shownRun,
+  stepMessages,
   stepRoom,
   wantsHead,
   windowOf,
@@ -134,13 +135,8 @@ export function roomInputPatch(s: CacheState, chat: string | null, input: RoomIn
 }
 
 // Inputs in turn, the store's fields of a room and the bounds over all rooms settled once after the last:
-// a flood's messages copy a window once per batch, not once per message. `stepped` hears each step.
-export function roomInputsPatch(
-  s: CacheState,
-  chat: string | null,
-  inputs: readonly RoomInput[],
-  stepped?: (before: RoomModel | undefined, after: RoomModel, input: RoomInput) => void,
-): Partial<CacheState> {
+// a flood's messages copy a window once per batch, not once per message.
+export function roomInputsPatch(s: CacheState, chat: string | null, inputs: readonly RoomInput[]): Partial<CacheState> {
   const out: Partial<CacheState> = {};
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
   const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
@@ -148,15 +144,23 @@ export function roomInputsPatch(
   for (const c of chats) {
     let next = models()[c];
     let used = false;
-    for (const input of inputs) {
+    for (let i = 0; i < inputs.length; i++) {
+      const input = inputs[i];
       if (!next && !uses(input)) continue;
-      const before = next;
+      if (next && input.kind === "message") {
+        // A stretch of live messages is one step: the run at the head takes them in one copy.
+        let end = i + 1;
+        while (end < inputs.length && inputs[end].kind === "message") end++;
+        const messages = inputs.slice(i, end).map((x) => (x as Extract<RoomInput, { kind: "message" }>).message);
+        next = stepMessages(next, messages);
+        i = end - 1;
+        continue;
+      }
       const model = next ?? freshModel(s, c);
       // What the stream has brought of the account's changes: the inputs of one batch bring none.
       const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
       const given = input.kind === "page" ? { ...input, heard: heard(pageInstance(model, input)) } : input;
       next = stepRoom(model, given);
-      stepped?.(before, next, input);
       used ||= uses(input);
     }
     if (!next) continue;

@@ -528,6 +528,62 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
   return next.sent.length ? sentSettled(next) : next;
 }
 
+// Live messages in the order they came, as `stepRoom` takes each. A stretch
+// that only lengthens the run at the head joins it in one copy of the run and
+// one cut to the bounds, not one of each per message: a flood's garbage.
+export function stepMessages(model: RoomModel, messages: readonly RoomMessage[]): RoomModel {
+  let m = model;
+  let taken: Copy[] = [];
+  const ids = new Set<string>();
+  const flush = () => {
+    if (taken.length) m = tookAtHead(m, taken);
+    taken = [];
+    ids.clear();
+  };
+  for (const message of messages) {
+    if (!ids.has(message?.id) && endsHead(m, taken.at(-1), message)) {
+      taken.push({ m: message, seq: 0, since: m.tick + taken.length + 1 });
+      ids.add(message.id);
+      continue;
+    }
+    flush();
+    m = stepRoom(m, { kind: "message", message });
+  }
+  flush();
+  return m;
+}
+
+// Whether a live message, taken after `after` (the last of a stretch not yet
+// in the run), only lengthens the run at the head: new to the model (none of
+// its copies held, the composer's included, nor deleted), newer than all held,
+// no gap open, and the bounds the same whatever the stretch's length (the
+// view follows the head or shows another run; a room on no screen keeps no
+// place above the head).
+function endsHead(m: RoomModel, after: Copy | undefined, message: RoomMessage): boolean {
+  const last = m.runs.length - 1;
+  const run = m.runs[last];
+  if (!run?.atHead || run.after || run.epoch !== m.epoch || m.awaiting) return false;
+  if (!message || typeof message.id !== "string" || typeof message.inserted_at !== "string") return false;
+  if (message.id in m.deleted || m.sent.some((s) => s.m.id === message.id)) return false;
+  const newest = run.copies[run.copies.length - 1];
+  if (byTime(message, (after ?? newest).m) <= 0 || holds(m, message.id)) return false;
+  if (m.view.run === last && m.view.top !== null) return false;
+  const placeAbove = !!m.ladder.length && byTime(placeOf(m.ladder[m.ladder.length - 1]), newest.m) > 0;
+  return m.ladder.length <= LADDER_LIMIT && !(m.away && placeAbove);
+}
+
+// The run at the head with `taken` after its newest, as that many steps leave it.
+function tookAtHead(m: RoomModel, taken: readonly Copy[]): RoomModel {
+  const last = m.runs.length - 1;
+  const run = m.runs[last];
+  const n = taken.length;
+  const next = putRun({ ...m, tick: m.tick + n, arrivals: m.arrivals + n }, last, {
+    ...run,
+    copies: run.copies.concat(taken),
+  });
+  return next.sent.length ? sentSettled(next) : next;
+}
+
 // The composer's copies the daemon has answered for: its copy held, or its delete taken.
 function sentSettled(m: RoomModel): RoomModel {
   const sent = m.sent.filter((s) => !(s.m.id in m.deleted) && !daemonCopy(m, s.m.id));
@@ -641,14 +697,19 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
   return bound({ ...m, runs });
 }
 
+// Whether the daemon's copy of a message is held anywhere: one pass that allocates nothing.
+function holds(model: RoomModel, id: string): boolean {
+  const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === id);
+  return (
+    has(model.waiting) || has(model.leftOut?.copies ?? []) || model.runs.some((r) => has(r.copies) || has(r.below))
+  );
+}
+
 // Takes `c` over the copies held of its message, wherever held, where it is
 // newer (`fresher`); whether any was held.
 function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boolean } {
-  // Most live messages are new: one pass that allocates nothing says so.
-  const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === c.m.id);
-  const leftOut = model.leftOut?.copies ?? [];
-  if (!has(model.waiting) && !has(leftOut) && !model.runs.some((r) => has(r.copies) || has(r.below)))
-    return { model, held: false };
+  // Most live messages are new.
+  if (!holds(model, c.m.id)) return { model, held: false };
   const renewed = (copies: Copy[]) => {
     const i = copies.findIndex((x) => x.m.id === c.m.id);
     if (i < 0) return copies;
