@@ -80,6 +80,8 @@ class Room {
   clock = BASE;
   // The account instance the daemon runs as: a new one counts its sequence from 0.
   instance = INSTANCE;
+  // Changes counted by the instances before each: an instance's sequence starts again at 0.
+  changesBefore = new Map<string, number>([[INSTANCE, 0]]);
   private made = 0;
   // The latest metadata update time given: each update's is later than every one before.
   private stamped = BASE;
@@ -439,7 +441,9 @@ function truthHeld(model: RoomModel, room: Room, after: string) {
   // One counting from before a gap claims it only less every change since its sequence (any may have been a delete above).
   for (const [place, b] of places)
     if (b.hasMore && !b.cursor && typeof b.depth === "number") {
-      const claimed = b.depth - (b.blind ? Math.max(0, room.sequence - (b.seq ?? 0)) : 0);
+      const since = room.changesBefore.get(room.instance)! + room.sequence;
+      const at = (room.changesBefore.get(model.instance) ?? since) + (b.seq ?? 0);
+      const claimed = b.depth - (b.blind ? Math.max(0, since - at) : 0);
       expect(claimed, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
     }
 }
@@ -802,7 +806,11 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           // Another account instance's data comes into a model started over: no place is kept across it.
           rebornSince = true;
           streamEnds(0);
-          room.instance = `acct-${++instances}`;
+          {
+            const before = room.changesBefore.get(room.instance)! + room.sequence;
+            room.instance = `acct-${++instances}`;
+            room.changesBefore.set(room.instance, before);
+          }
           room.sequence = 0;
           streamFrom = sent.length;
           cachedHead = headNow();

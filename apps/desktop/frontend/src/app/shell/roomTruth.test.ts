@@ -1651,6 +1651,21 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: true },
   ],
+  [
+    // A numbered place counting from before a gap, a message above it deleted in the gap, and then the
+    // daemon started again as another account instance: its sequence starts over, the place's count does not.
+    "a numbered place from before a gap claims no more than it proves across a new account instance",
+    2000,
+    [
+      { t: "deep", n: 4 },
+      { t: "deep", n: 25 },
+      { t: "head" },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "reborn" },
+      { t: "time", ms: 82 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
