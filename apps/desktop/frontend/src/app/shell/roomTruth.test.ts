@@ -1634,6 +1634,30 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "send", n: 2, sender: 0, lateMs: 31, tie: false },
     ],
   ],
+  [
+    // Floods of 1,500 at the head, an older page read, a few sends and pages deep; another flood of 1,001:
+    // the press of newer from where the reader stands must show newer messages or reach the newest.
+    "a press of newer after a flood past a reader a few pages deep shows newer messages",
+    0,
+    [
+      { t: "flood", n: 1001 },
+      { t: "flood", n: 50 },
+      { t: "flood", n: 445 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      answer(),
+      answer(),
+      { t: "older" },
+      { t: "send", n: 5, sender: 0, lateMs: 0, tie: false },
+      { t: "sent" },
+      { t: "arrive", part: 0 },
+      { t: "send", n: 6, sender: 0, lateMs: 0, tie: false },
+      { t: "deep", n: 14 },
+      { t: "deep", n: 5 },
+      { t: "flood", n: 1001 },
+    ],
+    { transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
