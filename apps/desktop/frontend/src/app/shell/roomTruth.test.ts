@@ -1635,8 +1635,10 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
-    // Floods of 1,500 at the head, an older page read, a few sends and pages deep; another flood of 1,001:
-    // the press of newer from where the reader stands must show newer messages or reach the newest.
+    // A reader pages deep in a run that reaches the head, a few sends come live above its last page read; a flood
+    // of 1,001 breaks the stream. Read again from the place just above the window, not from above what the run
+    // held, the part kept on screen left eleven pages with no place between it and the head's: a press of newer
+    // reads ten.
     "a press of newer after a flood past a reader a few pages deep shows newer messages",
     0,
     [
