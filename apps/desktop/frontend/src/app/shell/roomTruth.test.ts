@@ -1666,6 +1666,32 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A reader pages deep in a run that reaches the head, a few sends come live above its last page read; a flood
+    // of 1,001 breaks the stream. Read again from the place just above the window, not from above what the run
+    // held, the part kept on screen left eleven pages with no place between it and the head's: a press of newer
+    // reads ten.
+    "a press of newer after a flood past a reader a few pages deep shows newer messages",
+    0,
+    [
+      { t: "flood", n: 1001 },
+      { t: "flood", n: 50 },
+      { t: "flood", n: 445 },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      { t: "send", n: 2, sender: 0, lateMs: 0, tie: false },
+      answer(),
+      answer(),
+      { t: "older" },
+      { t: "send", n: 5, sender: 0, lateMs: 0, tie: false },
+      { t: "sent" },
+      { t: "arrive", part: 0 },
+      { t: "send", n: 6, sender: 0, lateMs: 0, tie: false },
+      { t: "deep", n: 14 },
+      { t: "deep", n: 5 },
+      { t: "flood", n: 1001 },
+    ],
+    { transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -17,6 +17,7 @@
 // - A numbered place has whole counts: at least `depth` messages lie at or above its message, every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
 // - A run's `below` holds live copies older than its oldest (and than where it begins, `floor`), in order, at most BELOW_LIMIT; its `cut` lies below its oldest too.
 // - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
+// - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
@@ -117,6 +118,7 @@ export interface Run {
   cut?: Copy | null;
   stale?: RoomMessage | null;
   floor?: RoomMessage | null;
+  heldUpTo?: RoomMessage | null;
 }
 
 // What the user sees: a window of at most WINDOW_LIMIT messages of one run,
@@ -380,10 +382,13 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
   const run = model && shownRun(model);
   if (!model || !run || model.awaiting || !run.copies.length) return null;
   const newest = run.copies[run.copies.length - 1].m;
-  // Kept across a gap: all of it. Joined to one: up to its mark, which trimming may have left above it.
+  // Kept across a gap: all it held then (short of the run above, which the head read proves). Joined to
+  // one: up to its mark, which trimming may have left above it.
+  const above = model.runs[model.view.run + 1]?.copies[0]?.m;
+  const held = run.heldUpTo && (!above || byTime(run.heldUpTo, above) < 0) ? run.heldUpTo : null;
   const mark =
     run.epoch !== model.epoch
-      ? (run.after ?? newest)
+      ? (held ?? run.after ?? newest)
       : run.stale && (byTime(run.stale, newest) > 0 ? newest : run.stale);
   if (!mark || byTime(mark, run.copies[0].m) < 0) return null;
   if (model.byNumber) {
@@ -1152,6 +1157,9 @@ function readerPartOf(m: RoomModel, run: Run, belowSpan: (c: Copy) => boolean): 
     below: from === 0 ? run.below : [],
     after: whole ? run.after : from + part.length < below.length ? below[from + part.length].m : null,
     links: pruneLinks(run.links, part),
+    // Read again from above where it reached, not from above the part: what came in the gap lies above
+    // there, with no place between to read it down from but the head's.
+    heldUpTo: run.heldUpTo ?? run.after ?? run.copies[run.copies.length - 1].m,
   };
 }
 
