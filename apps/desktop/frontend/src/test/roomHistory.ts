@@ -601,6 +601,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         interrupted,
         reads: pressReads,
         heads: pressHeads,
+        // No button offers a press with nothing beyond the window (a head on its way may take it up meanwhile).
+        offered: !!(way === "older" ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT],
       };
     };
     // A press that ended with every read answered, the stream whole and the room on screen meanwhile:
@@ -617,7 +619,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const after = older ? shown[0] : shown.at(-1);
       const beyond = !!after && (!p.edge || (older ? byTime(after, p.edge) < 0 : byTime(after, p.edge) > 0));
       const name = `a press of ${p.way} from ${p.edge?.id ?? "nothing"}`;
-      if (more && !beyond) broken.push(`${name} shows ${p.way} messages or reaches the end`);
+      if (p.offered && more && !beyond) broken.push(`${name} shows ${p.way} messages or reaches the end`);
       // A walk goes down from the head as it is when read, however far it moved on meanwhile.
       const walked = !room.numbered && older && pressHeads > p.heads;
       const depth = p.edge ? room.messages.length - room.messages.findIndex((m) => byTime(m, p.edge!) >= 0) : 0;

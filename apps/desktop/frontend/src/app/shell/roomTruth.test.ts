@@ -1692,6 +1692,38 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: false },
   ],
+  [
+    // The whole window deleted with the room's first, none of it heard: the newest page now holds only
+    // messages below the window's first. The deletes the stream has not brought counted, no message was
+    // proven left above that page's start (fewer than none, taken as a shortfall): the page was refused and
+    // every read of the press asked another.
+    "a daemon that pages by number: a press of older moves while the whole window is deleted unheard",
+    2000,
+    [
+      answer(),
+      answer(),
+      { t: "delete", at: 0, near: false },
+      { t: "burst", n: 100, newest: true, at: 0 },
+      wait(79),
+      { t: "crumble", n: 1 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A reader at the room's only message, a flood of 1,001 on its way, the room visited: the presses of
+    // older the suite made with nothing older went on from the head when it came (no button offers them).
+    "a daemon that pages by number: presses of older at the room's first while a flood is on its way",
+    0,
+    [
+      answer(),
+      { t: "crumble", n: 1 },
+      { t: "flood", n: 1001 },
+      { t: "arrive", part: 5e-324 },
+      { t: "visit", n: 1 },
+      { t: "deep", n: 28 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

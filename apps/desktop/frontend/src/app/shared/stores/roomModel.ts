@@ -1479,7 +1479,8 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const start = PAGE_SIZE * (r.number! - 1);
   const seq = seqOf(r.page);
   const below = msgs.filter((x) => byTime(x, edge.to) < 0).length;
-  const low = edge.lo - Math.max(0, seq - (edge.blind ? edge.seq : Math.max(heard, edge.seq)));
+  // No fewer than none: the newest page that holds only older messages goes on from any edge.
+  const low = Math.max(0, edge.lo - Math.max(0, seq - (edge.blind ? edge.seq : Math.max(heard, edge.seq))));
   const size = Number(r.page.total_pages) > 0 ? { hi: PAGE_SIZE * Number(r.page.total_pages) } : {};
   if (below && below < msgs.length) return true;
   if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq };
