@@ -24,14 +24,8 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import {
-  checkRoom,
-  PAGE_SIZE,
-  RESTORE_LIMIT,
-  WINDOW_LIMIT,
-  type Boundary,
-  type RoomModel,
-} from "../app/shared/stores/roomModel";
+import { checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import type { Boundary, RoomModel } from "../app/shared/stores/roomRecords";
 import { eventIntake } from "../app/shell/liveWiring";
 
 const CHAT = "c";

@@ -4,7 +4,8 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { RoomMessage } from "../../bindings";
-import { emptyRoom, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
+import { emptyRoom, stepRoom, windowOf } from "../shared/stores/roomModel";
+import type { RoomInput } from "../shared/stores/roomRecords";
 import { Markdown } from "../shared/markdown/Markdown";
 import { LIMITS } from "../shared/markdown/segments";
 import { MessageRow } from "./MessageList";

@@ -10,7 +10,8 @@ import {
   messagesCache,
   roomModelOf,
 } from "../shared/stores/roomMessages";
-import { heldCopy, type RoomModel } from "../shared/stores/roomModel";
+import { heldCopy } from "../shared/stores/roomModel";
+import type { RoomModel } from "../shared/stores/roomRecords";
 
 export type Side = "above" | "below";
 

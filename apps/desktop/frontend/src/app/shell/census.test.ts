@@ -9,8 +9,8 @@ import {
   TOMBSTONE_LIMIT,
   WAITING_LIMIT,
   WINDOW_LIMIT,
-  type RoomInput,
 } from "../shared/stores/roomModel";
+import type { RoomInput } from "../shared/stores/roomRecords";
 import { reach, roomCensus } from "./census";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();

@@ -7,7 +7,7 @@
 // good for telling holders apart, not for adding up to the process's figure.
 
 import { storeSubscribers, wholeCache } from "../shared/stores/cacheSlices";
-import type { RoomModel } from "../shared/stores/roomModel";
+import type { RoomModel } from "../shared/stores/roomRecords";
 
 const CELL = 32;
 const SLOT = 8;

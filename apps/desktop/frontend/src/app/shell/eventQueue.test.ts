@@ -3,7 +3,8 @@ import { setShellInterface } from "../../bridge";
 import { installFakeShell } from "../../test/fakeShell";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
 import { followOpenRoom, isRoomInput } from "../shared/stores/roomMessages";
-import { emptyRoom, nextOlder, stepRoom, windowOf, type RoomInput } from "../shared/stores/roomModel";
+import { emptyRoom, nextOlder, stepRoom, windowOf } from "../shared/stores/roomModel";
+import type { RoomInput } from "../shared/stores/roomRecords";
 import {
   DRAW_SPACING,
   eventBatcher,

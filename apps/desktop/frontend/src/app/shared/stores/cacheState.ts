@@ -19,7 +19,7 @@ import type {
   RoomOrg,
   RoomRecoveryStatus,
 } from "../../../bindings";
-import type { RoomModel } from "./roomModel";
+import type { RoomModel } from "./roomRecords";
 
 type Dict<T> = Record<string, T>;
 export interface InboxState {

@@ -51,7 +51,8 @@ import { notePermissionEvent, resetPermissionReads } from "./permissionReads";
 import { planDocumentChanged } from "./planChange";
 import { systemInfo } from "../rooms/messageText";
 import { byTime } from "./messageRun";
-import { TOMBSTONE_LIMIT, type Mutation } from "./roomModel";
+import { TOMBSTONE_LIMIT } from "./roomModel";
+import type { Mutation } from "./roomRecords";
 import { arrivalsIn, withArrivals } from "./roomArrivals";
 import {
   forgetRoomPatch,

@@ -6,7 +6,8 @@ import { expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import type { RoomArrivals } from "./cacheState";
 import { ARRIVALS_KEPT, arrivalsIn, arrivalsSince, withArrivals } from "./roomArrivals";
-import { emptyRoom, stepRoom, type RoomInput, type RoomModel } from "./roomModel";
+import { emptyRoom, stepRoom } from "./roomModel";
+import type { RoomInput, RoomModel } from "./roomRecords";
 
 const at = (s: number) => new Date(Date.UTC(2026, 0, 1) + s * 1000).toISOString();
 const msg = (s: number, over: Partial<RoomMessage> = {}): RoomMessage => ({

@@ -9,7 +9,8 @@
 
 import type { RoomMessage } from "../../../bindings";
 import type { RoomArrivals } from "./cacheState";
-import { heldOf, WINDOW_LIMIT, type RoomModel } from "./roomModel";
+import { heldOf, WINDOW_LIMIT } from "./roomModel";
+import type { RoomModel } from "./roomRecords";
 
 // As many as a window shows: however many come between two renders, each is told.
 export const ARRIVALS_KEPT = WINDOW_LIMIT;

@@ -12,7 +12,8 @@ import { expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import { initialState, type CacheState } from "./cacheState";
 import { roomInputsPatch } from "./roomMessages";
-import { checkRoom, emptyRoom, stepMessages, stepRoom, type RoomInput, type RoomModel } from "./roomModel";
+import { checkRoom, emptyRoom, stepMessages, stepRoom } from "./roomModel";
+import type { RoomInput, RoomModel } from "./roomRecords";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number): RoomMessage => ({

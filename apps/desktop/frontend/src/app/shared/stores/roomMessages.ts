@@ -11,12 +11,10 @@ import {
   CATCH_UP_PAGES,
   emptyRoom,
   nextNewer,
-  type Link,
   type NextRead,
   nextOlder,
   overBound,
   PAGE_SIZE,
-  type PageRead,
   paging,
   placeGiven,
   readAgain,
@@ -25,10 +23,9 @@ import {
   stepRoom,
   wantsHead,
   windowOf,
-  type RoomInput,
-  type RoomModel,
   WINDOW_LIMIT,
 } from "./roomModel";
+import type { Link, PageRead, RoomInput, RoomModel } from "./roomRecords";
 
 // The open rooms' message windows.
 export const messagesCache = sliceStore("messages");

@@ -16,10 +16,9 @@ import {
   RUN_LIMIT,
   stepRoom,
   windowOf,
-  type RoomInput,
-  type RoomModel,
   WINDOW_LIMIT,
 } from "./roomModel";
+import type { RoomInput, RoomModel } from "./roomRecords";
 import {
   APP_COPY_LIMIT,
   appendRoomMessage,

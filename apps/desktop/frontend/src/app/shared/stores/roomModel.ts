@@ -30,6 +30,20 @@
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
+import type {
+  Ask,
+  Boundary,
+  Copy,
+  LeftOut,
+  Link,
+  Mutation,
+  PageRead,
+  RoomInput,
+  RoomModel,
+  Run,
+  Sent,
+  View,
+} from "./roomRecords";
 import { byTime } from "./messageRun";
 
 export const WINDOW_LIMIT = 1000;
@@ -58,160 +72,8 @@ export const ROOM_COPY_LIMIT = WINDOW_LIMIT + 2 * KEPT_LIMIT + (RUN_LIMIT - 1) *
 // farthest from the view first out.
 export const LADDER_LIMIT = 2000;
 
-// One copy of a message: the mutation sequence it is current to (0 for a
-// message event), and since when it is known to exist (the input count it came
-// live at, or its read answered at; -1 for the core's cached head).
-export interface Copy {
-  m: RoomMessage;
-  seq: number;
-  since: number;
-}
-
-// The composer's copy of a message the user sent, the input count it came at,
-// and whether its daemon copy may have come and been let go already.
-export interface Sent {
-  m: RoomMessage;
-  tick: number;
-  unsure?: boolean;
-}
-
-// How paging back goes on below a run's oldest message. Null: not known (the
-// messages it was given for were dropped), found by walking back from the head.
-// A daemon that gives no cursor numbers its pages instead, from the newest:
-// the place is how deep its message lies (the top comment says what holds),
-// and `guess` (moved on by the `arrivals` counted since) where to read first,
-// `hi` at most how deep (both estimates).
-export interface Boundary {
-  cursor: string | null;
-  hasMore: boolean;
-  depth?: number;
-  seq?: number;
-  blind?: boolean;
-  guess?: number;
-  hi?: number;
-  arrivals?: number;
-}
-
-// A place paging can read from: `before` reads the page just below `at`.
-// Kept beyond the copies they were given with, so that reading forward from
-// deep in a room goes on from the nearest one above instead of from the head.
-export interface Link {
-  // The message's id and time: a place, not a copy of it.
-  id: string;
-  at: string;
-  before: Boundary;
-}
-
 const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
 const linkAt = (m: RoomMessage, before: Boundary): Link => ({ id: m.id, at: m.inserted_at, before });
-
-// The fields' meaning and what holds of them: the top comment.
-export interface Run {
-  copies: Copy[];
-  before: Boundary | null;
-  atHead: boolean;
-  epoch: number;
-  sequence: number;
-  below: Copy[];
-  links: Record<string, Boundary>;
-  after: RoomMessage | null;
-  cut?: Copy | null;
-  stale?: RoomMessage | null;
-  floor?: RoomMessage | null;
-  heldUpTo?: RoomMessage | null;
-}
-
-// What the user sees: a window of at most WINDOW_LIMIT messages of one run,
-// starting at `top`, or (top null) the newest of it, following new messages.
-export interface View {
-  run: number;
-  top: RoomMessage | null;
-}
-
-// A read on its way: when it was asked (input count) and in which gap count.
-export interface Ask {
-  tick: number;
-  epoch: number;
-}
-
-export interface RoomModel {
-  instance: string;
-  epoch: number;
-  tick: number;
-  awaiting: boolean;
-  runs: Run[];
-  view: View;
-  waiting: Copy[];
-  deleted: Record<string, number>;
-  asks: Record<string, Ask>;
-  sequence: number;
-  emptyBefore: Boundary | null;
-  headTick: number;
-  sequenceTick: number;
-  gapTick: number;
-  gapSince: Ask | null;
-  ladder: Link[];
-  arrivals: number;
-  away?: boolean;
-  leftOut?: LeftOut;
-  sent: Sent[];
-  byNumber?: boolean;
-}
-
-export interface LeftOut {
-  tick: number;
-  copies: Copy[];
-  cut: number;
-}
-
-// One page of a read, and the number it was asked by (none: by cursor, or a head).
-export interface PageRead {
-  page: RoomMessagePage;
-  number?: number;
-}
-
-export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
-
-export type RoomInput =
-  | { kind: "message"; message: RoomMessage }
-  | { kind: "send"; message: RoomMessage }
-  | { kind: "mutation"; instance: string; sequence: number; mutation: Mutation }
-  | { kind: "gap" }
-  // The room is being read: its events count from here on, before any read is asked.
-  | { kind: "open" }
-  // The room left every screen: what its window does not need goes.
-  | { kind: "leave" }
-  | { kind: "ask"; id: string }
-  | { kind: "failed"; id: string }
-  // A head read's answer (`ask` null: pushed by the daemon in stream order).
-  | { kind: "head"; snapshot: RoomHeadSnapshot; ask: string | null }
-  // The core's cached head: shown while nothing is held, never current.
-  | { kind: "cached"; snapshot: RoomHeadSnapshot; ask: string }
-  // A page read below the message `from` (a run's oldest, or `above`, a
-  // place of the ladder whose message is not held), by cursor or by `number`
-  // (asked of a daemon that gives no cursor), and `more` read on below it in
-  // the same read; `heard`: the highest sequence of its account instance the
-  // stream has brought in any room. A catch-up page joins without moving the
-  // view, which then moves on from the reader's place.
-  | {
-      kind: "page";
-      page: RoomMessagePage;
-      number?: number;
-      more?: PageRead[];
-      heard?: number;
-      ask: string;
-      from: string;
-      catchUp: boolean;
-      keep?: string | null;
-      above?: RoomMessage | null;
-      around?: boolean;
-    }
-  // Places to read from by cursor that a walk passed (its pages not kept).
-  | { kind: "links"; links: Link[] }
-  // The view moves a page within what is held; `keep` stays in the window, and
-  // the message after `shown` (the window's newest when the press began) comes into it.
-  | { kind: "older"; keep?: string | null }
-  | { kind: "newer"; shown?: string | null };
 
 export const emptyRoom = (instance = ""): RoomModel => ({
   instance,
@@ -298,13 +160,25 @@ export function windowOf(model: RoomModel | undefined): RoomMessage[] {
   return sent.length ? [...shown.slice(Math.max(0, shown.length + sent.length - WINDOW_LIMIT)), ...sent] : shown;
 }
 
-// The daemon's copy of a message wherever the model holds it (in a run, below
-// one for the page that reaches it, waiting for a head read, or left out).
+// Whether `found` holds for a daemon copy the model holds (in a run, below one
+// for the page that reaches it, waiting for a head read, or left out): the
+// one walk over them, stopping at the first, allocating nothing.
+function anyHeld(model: RoomModel, found: (c: Copy) => boolean): boolean {
+  for (const r of model.runs) if (r.copies.some(found) || r.below.some(found)) return true;
+  return model.waiting.some(found) || !!model.leftOut?.copies.some(found);
+}
+
+// Whether the daemon's copy of a message is held anywhere.
+const holds = (model: RoomModel, id: string): boolean => anyHeld(model, (c) => c.m.id === id);
+
+// The freshest of the daemon's copies of a message the model holds.
 function daemonCopy(model: RoomModel, id: string): Copy | null {
-  let found: Copy | null = null;
-  const lists = [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting, model.leftOut?.copies ?? []];
-  for (const copies of lists) for (const c of copies) if (c.m.id === id) found = found ? fresher(found, c) : c;
-  return found;
+  let copy: Copy | null = null;
+  anyHeld(model, (c) => {
+    if (c.m.id === id) copy = copy ? fresher(copy, c) : c;
+    return false;
+  });
+  return copy;
 }
 
 // A message as the model holds it, the daemon's copy over the composer's; null when none is held.
@@ -317,8 +191,12 @@ export function heldCopy(model: RoomModel | undefined, id: string): RoomMessage 
 // over what it holds, allocating no more than the answer, however many are asked.
 export function heldOf(model: RoomModel, ids: ReadonlySet<string>): Set<string> {
   const held = new Set<string>();
-  const lists = [...model.runs.flatMap((r) => [r.copies, r.below]), model.waiting, model.leftOut?.copies, model.sent];
-  for (const copies of lists) for (const c of copies ?? []) if (ids.has(c.m.id)) held.add(c.m.id);
+  const mark = (c: { m: RoomMessage }) => {
+    if (ids.has(c.m.id)) held.add(c.m.id);
+    return false;
+  };
+  anyHeld(model, mark);
+  model.sent.forEach(mark);
   return held;
 }
 
@@ -540,19 +418,23 @@ export function stepMessages(model: RoomModel, messages: readonly RoomMessage[])
   let m = model;
   let taken: Copy[] = [];
   const ids = new Set<string>();
+  // Which of the batch the model held: one walk, again only after a message stepped alone.
+  let held: Set<string> | null = null;
+  const batch = new Set(messages.map((x) => x?.id));
   const flush = () => {
     if (taken.length) m = tookAtHead(m, taken);
     taken = [];
     ids.clear();
   };
   for (const message of messages) {
-    if (!ids.has(message?.id) && endsHead(m, taken.at(-1), message)) {
+    if (!ids.has(message?.id) && endsHead(m, taken.at(-1), message, (held ??= heldOf(m, batch)))) {
       taken.push({ m: message, seq: 0, since: m.tick + taken.length + 1 });
       ids.add(message.id);
       continue;
     }
     flush();
     m = stepRoom(m, { kind: "message", message });
+    held = null;
   }
   flush();
   return m;
@@ -560,18 +442,18 @@ export function stepMessages(model: RoomModel, messages: readonly RoomMessage[])
 
 // Whether a live message, taken after `after` (the last of a stretch not yet
 // in the run), only lengthens the run at the head: new to the model (none of
-// its copies held, the composer's included, nor deleted), newer than all held,
+// its copies `held`, the composer's included, nor deleted), newer than all held,
 // no gap open, and the bounds the same whatever the stretch's length (the
 // view follows the head or shows another run; a room on no screen keeps no
 // place above the head).
-function endsHead(m: RoomModel, after: Copy | undefined, message: RoomMessage): boolean {
+function endsHead(m: RoomModel, after: Copy | undefined, message: RoomMessage, held: ReadonlySet<string>): boolean {
   const last = m.runs.length - 1;
   const run = m.runs[last];
   if (!run?.atHead || run.after || run.epoch !== m.epoch || m.awaiting) return false;
   if (!message || typeof message.id !== "string" || typeof message.inserted_at !== "string") return false;
-  if (message.id in m.deleted || m.sent.some((s) => s.m.id === message.id)) return false;
+  if (message.id in m.deleted || held.has(message.id)) return false;
   const newest = run.copies[run.copies.length - 1];
-  if (byTime(message, (after ?? newest).m) <= 0 || holds(m, message.id)) return false;
+  if (byTime(message, (after ?? newest).m) <= 0) return false;
   if (m.view.run === last && m.view.top !== null) return false;
   const placeAbove = !!m.ladder.length && byTime(placeOf(m.ladder[m.ladder.length - 1]), newest.m) > 0;
   return m.ladder.length <= LADDER_LIMIT && !(m.away && placeAbove);
@@ -700,14 +582,6 @@ function putRun(m: RoomModel, i: number, run: Run): RoomModel {
   const runs = m.runs.slice();
   runs[i] = run;
   return bound({ ...m, runs });
-}
-
-// Whether the daemon's copy of a message is held anywhere: one pass that allocates nothing.
-function holds(model: RoomModel, id: string): boolean {
-  const has = (copies: readonly Copy[]) => copies.some((x) => x.m.id === id);
-  return (
-    has(model.waiting) || has(model.leftOut?.copies ?? []) || model.runs.some((r) => has(r.copies) || has(r.below))
-  );
 }
 
 // Takes `c` over the copies held of its message, wherever held, where it is
