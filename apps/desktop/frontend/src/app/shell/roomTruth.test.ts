@@ -1724,6 +1724,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A numbered head run one message longer than the page that joined below it proved deep: its copies
+    // counted (as of what the stream had brought, nothing) stood in for that page's exact depth (as of three
+    // deletes later), and every page just below it was then too deep by the three unheard deletes.
+    "a daemon that pages by number: a press of older goes on below a page read after deletes the stream has not brought",
+    0,
+    [
+      { t: "flood", n: 1001 },
+      { t: "deep", n: 19 },
+      { t: "delete", at: 0, near: true },
+      { t: "head" },
+      { t: "newer" },
+      { t: "arrive", part: 0 },
+      { t: "crumble", n: 1 },
+      { t: "delete", at: 0, near: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "deep", n: 8 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

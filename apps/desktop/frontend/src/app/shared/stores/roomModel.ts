@@ -1301,8 +1301,10 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence) {
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
   // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
+  // Of the two proofs the one that leaves more once the changes each has not counted are taken as deletes.
+  const counted = place.blind ? place.seq : Math.max(heard, place.seq);
   const proof =
-    held > place.depth
+    held - place.depth > counted - heard
       ? { lo: held, seq: heard, blind: false }
       : { lo: place.depth, seq: place.seq, blind: !!place.blind };
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
