@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { type FakeShell } from "../../test/fakeShell";
 import {
@@ -858,10 +858,9 @@ describe("participants, sends and long messages", () => {
     fireEvent.click(screen.getByTitle("Mention (@)"));
     await act(async () => fireEvent.keyDown(box, { key: "Tab" }));
     await act(async () => fireEvent.click(screen.getByRole("button", { name: "Send" })));
-    await act(() => new Promise((r) => setTimeout(r, 300)));
-    await act(async () => fireEvent.click(screen.getByRole("button", { name: "Sent, shown below" })));
-    await act(() => new Promise((r) => setTimeout(r, 20)));
-    expect(document.querySelector('[data-message="m-new"]')).toBeTruthy();
+    const mark = await screen.findByRole("button", { name: "Sent, shown below" }, { timeout: 10_000 });
+    await act(async () => fireEvent.click(mark));
+    await waitFor(() => expect(document.querySelector('[data-message="m-new"]')).toBeTruthy(), { timeout: 10_000 });
   });
 
   it("keeps a long message open when its row is drawn again, and folds it with Show less", async () => {
