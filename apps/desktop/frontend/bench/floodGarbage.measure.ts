@@ -1,11 +1,11 @@
 // Garbage the page's store makes per 1,000 flooded messages, by the function that allocates it:
 // a room open at its head takes a flood of live messages in the intake's batches, under the
 // engine's sampling heap profiler (collected objects counted). Prints; judges nothing.
-import { Session } from "node:inspector/promises";
 import { it } from "vitest";
 import { installFakeShell } from "../src/test/fakeShell";
 import { applyEvents, daemonCache, resetDaemonCache } from "../src/app/shared/stores/daemonCache";
 import { hydrateRoomMessages } from "../src/app/shared/stores/roomMessages";
+import { sampledAllocations, type AllocationNode } from "../src/test/allocations";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number) => ({
@@ -23,12 +23,6 @@ const event = (i: number) => ({
   peer: "human/work",
   kind: { kind: "room_message", chat_id: "c-flood1", message: msg(i) },
 });
-
-type Node = {
-  callFrame: { functionName: string; url: string; lineNumber: number };
-  selfSize: number;
-  children: Node[];
-};
 
 it("measures", async () => {
   const N = Number(process.env.FLOOD ?? 20000);
@@ -58,25 +52,18 @@ it("measures", async () => {
     }
   };
   flood(5000);
-  const s = new Session();
-  s.connect();
-  await s.post("HeapProfiler.enable");
-  await s.post("HeapProfiler.startSampling", {
-    samplingInterval: 4096,
-    includeObjectsCollectedByMajorGC: true,
-    includeObjectsCollectedByMinorGC: true,
-  } as never);
   const events0 = Array.from({ length: N }, (_, i) => event(n + i)); // the events themselves are not the page's garbage
-  const t0 = performance.now();
-  for (let k = 0; k < N; k += 50) applyEvents(events0.slice(k, k + 50));
-  const took = performance.now() - t0;
+  let took = 0;
+  const sampled = await sampledAllocations(() => {
+    const t0 = performance.now();
+    for (let k = 0; k < N; k += 50) applyEvents(events0.slice(k, k + 50));
+    took = performance.now() - t0;
+  }, 4096);
   n += N;
-  const { profile } = (await s.post("HeapProfiler.getSamplingProfile")) as { profile: { head: Node } };
-  await s.post("HeapProfiler.stopSampling");
   const by = new Map<string, number>();
   const chains = new Map<string, number>();
   let total = 0;
-  const walk = (node: Node, path: string[]) => {
+  const walk = (node: AllocationNode, path: string[]) => {
     const f = node.callFrame;
     const name = `${f.functionName || "(anon)"} ${f.url.split("/").slice(-1)[0]}:${f.lineNumber + 1}:${(f as { columnNumber?: number }).columnNumber ?? 0}`;
     if (node.selfSize) {
@@ -92,7 +79,7 @@ it("measures", async () => {
     }
     for (const c of node.children) walk(c, [...path, name]);
   };
-  walk(profile.head, []);
+  walk(sampled, []);
   const per = (b: number) => (b / (N / 1000) / 2 ** 20).toFixed(2);
   console.log(`allocated per 1,000 flooded messages: ${per(total)} MiB (${N} messages, ${took.toFixed(0)} ms)`);
   for (const [k, v] of [...by].sort((a, b) => b[1] - a[1]).slice(0, 25))
@@ -142,21 +129,13 @@ it("measures the room on screen", async () => {
       for (let k = 0; k < 4; k++) applyEvents(Array.from({ length: 50 }, live));
     });
   for (let i = 0; i < 2000 / 200; i++) await frame();
-  const s = new Session();
-  s.connect();
-  await s.post("HeapProfiler.enable");
-  await s.post("HeapProfiler.startSampling", {
-    samplingInterval: 4096,
-    includeObjectsCollectedByMajorGC: true,
-    includeObjectsCollectedByMinorGC: true,
-  } as never);
-  for (let i = 0; i < N / 200; i++) await frame();
-  const { profile } = (await s.post("HeapProfiler.getSamplingProfile")) as { profile: { head: Node } };
-  await s.post("HeapProfiler.stopSampling");
+  const sampled = await sampledAllocations(async () => {
+    for (let i = 0; i < N / 200; i++) await frame();
+  }, 4096);
   const byFile = new Map<string, number>();
   const chains = new Map<string, number>();
   let total = 0;
-  const walk = (node: Node, path: string[]) => {
+  const walk = (node: AllocationNode, path: string[]) => {
     const url = node.callFrame.url;
     const file = (url.includes("/src/") ? url.split("/src/")[1] : url.split("/").slice(-1)[0]) || "(engine)";
     if (node.selfSize) {
@@ -170,7 +149,7 @@ it("measures the room on screen", async () => {
     }
     for (const c of node.children) walk(c, [...path, file]);
   };
-  walk(profile.head, []);
+  walk(sampled, []);
   const per = (b: number) => (b / (N / 1000) / 2 ** 20).toFixed(2);
   console.log(`the room on screen: allocated per 1,000 flooded messages ${per(total)} MiB (${N} messages)`);
   for (const [k, v] of [...byFile].sort((a, b) => b[1] - a[1]).slice(0, 16))

@@ -14,6 +14,7 @@ import { initialState, type CacheState } from "./cacheState";
 import { roomInputsPatch } from "./roomMessages";
 import { checkRoom, emptyRoom, stepMessages, stepRoom } from "./roomModel";
 import type { RoomInput, RoomModel } from "./roomRecords";
+import { bytesUnder, sampledAllocations } from "../../../test/allocations";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number): RoomMessage => ({
@@ -32,32 +33,8 @@ const msg = (i: number): RoomMessage => ({
   system_subject: null,
 });
 
-// Node's inspector, which the page's own types leave out.
-interface Session {
-  connect(): void;
-  disconnect(): void;
-  post(method: string, params?: object): Promise<unknown>;
-}
-type Node = { selfSize: number; children: Node[] };
-const { Session } = (await import("node:inspector/promises" as string)) as { Session: new () => Session };
-
-// Bytes allocated while `run` runs, collected since or not, by the engine's
-// sampling heap profiler (a sample every KiB: a few percent off over MiBs).
-async function allocated(run: () => void): Promise<number> {
-  const session = new Session();
-  session.connect();
-  await session.post("HeapProfiler.enable");
-  await session.post("HeapProfiler.startSampling", {
-    samplingInterval: 1024,
-    includeObjectsCollectedByMajorGC: true,
-    includeObjectsCollectedByMinorGC: true,
-  });
-  run();
-  const { profile } = (await session.post("HeapProfiler.stopSampling")) as { profile: { head: Node } };
-  session.disconnect();
-  const total = (n: Node): number => n.children.reduce((sum, c) => sum + total(c), n.selfSize);
-  return total(profile.head);
-}
+// Bytes allocated while `run` runs, collected since or not.
+const allocated = async (run: () => void) => bytesUnder(await sampledAllocations(run));
 
 it("a flood into a room at its head allocates a few KiB per message, not a run's copy", async () => {
   let s: CacheState = initialState();
