@@ -17,7 +17,7 @@
 // - A numbered place has whole counts: at least `depth` messages lie at or above its message, every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
 // - A run's `below` holds live copies older than its oldest (and than where it begins, `floor`), in order, at most BELOW_LIMIT; its `cut` lies below its oldest too.
 // - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
-// - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there.
+// - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there, where that lies below the run above.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
