@@ -30,7 +30,7 @@
     it, which tells what drawing a flood costs from what taking it in costs.
 
     python3 tests/e2e/test_room_depth.py BUILD_BIN_DIR [--full] [--rooms SIZE:BACK,...] [--flood-s S] [--rate N]
-        [--after-s S] [--composited] [--away]
+        [--after-s S] [--composited] [--away] [--collect]
 
 The short form (for every test run) reads a room of 5,000 from its first message and floods for
 3 s each at 1,000 a second, following each case 10 s. --full reads rooms of 30,000 and 200,000
@@ -68,6 +68,20 @@ PEAK_MIB = 400
 # When after a case its memory is read (as far as the form waits: the short form only the first).
 AFTER_S = (10, 60, 120)
 SAMPLE_EVERY_S = 1.0
+# About 500 MB of objects that die at once (40 rounds of 2^17 small objects with a string each, ~96 bytes):
+# enough to set off the collector however large the flood left the heap.
+GARBAGE = """
+const done = arguments[arguments.length - 1];
+const began = Date.now();
+let kept = 0;
+for (let round = 0; round < 40; round++) {
+  const made = new Array(1 << 17);
+  for (let i = 0; i < made.length; i++) made[i] = { i, s: "garbage-" + round + "-" + i + "-padding" };
+  kept += made[round].i;
+}
+done({ ms: Date.now() - began, kept });
+"""
+COLLECTED_AT_S = (10, 30)
 CLICK_P95_S = 0.5
 
 
@@ -166,10 +180,13 @@ def census_text(census, most=6):
 class Depth(Page):
     shot_prefix = "e2e-depth-"
 
-    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, release_s, judged_release, away=False):
+    def __init__(self, driver, checks, shots, run, stand_in, world, rooms, release_s, judged_release, away=False,
+                 collect=False):
         super().__init__(driver, checks, shots)
         # Whether each flood goes on while the reader is on Home (see --away).
         self.away = away
+        # Whether each case ends with garbage made in the page (see --collect).
+        self.collect = collect
         self.run, self.stand_in, self.world, self.rooms = run, stand_in, world, rooms
         # How long after a case its memory is followed (the points of AFTER_S within it).
         self.release_s = release_s
@@ -229,7 +246,24 @@ class Depth(Page):
                   f"({now['pss_by_kind'].get('web', 0) - self.idle['pss_by_kind'].get('web', 0):+.0f}); "
                   f"{memory_text(now, self.idle)}", flush=True)
             print(f"    the page holds: {census_text(self.census())}", flush=True)
+        if self.collect:
+            self.collected(what)
         return out
+
+    def collected(self, what):
+        """The web process 10 and 30 s after garbage made in the page set off its collections: Pss and anonymous
+        memory beside idle."""
+        began = time.time()
+        made = self.long_script(GARBAGE)
+        idle = self.idle["own_by_kind"].get("web", 0)
+        for at in COLLECTED_AT_S:
+            time.sleep(max(0.0, began + at - time.time()))
+            now = self.memory()
+            web = now["own_by_kind"].get("web", 0)
+            print(f"  {what}, {at} s after garbage made in the page ({made.get('ms', 0) / 1000:.1f} s to make): "
+                  f"the web process's Pss {now['pss_by_kind'].get('web', 0):.0f} MiB, its own memory {web:.0f} MiB "
+                  f"({web - idle:+.0f} on idle {idle:.0f}); {memory_text(now, self.idle)}; load average "
+                  f"{load_average()}", flush=True)
 
     def gives_back(self, what, after):
         """The last of the figures after a case (two minutes after, in the full form) is within RELEASE_MIB of
@@ -401,6 +435,8 @@ def main(argv):
     parser.add_argument("--after-s", type=float, help="how long after a case its memory is followed")
     parser.add_argument("--composited", action="store_true", help="the page composited, as WebDriver leaves it")
     parser.add_argument("--away", action="store_true", help="each flood goes on while the reader is on Home")
+    parser.add_argument("--collect", action="store_true",
+                        help="each case ends with garbage made in the page, to tell what is held from what is not collected")
     args = parser.parse_args(argv)
     paint_as_users(args.composited)
     rooms_arg = args.rooms or ("30000:20000,200000:50000" if args.full else "5000:5000")
@@ -427,7 +463,8 @@ def main(argv):
         wait_until(lambda: os.path.exists(run.sock), 180)
         driver = run.open_window(window_size=(1280, 1900))
         open_rooms_screen(driver)
-        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full, args.away)
+        depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full, args.away,
+                      args.collect)
         depth.measure_idle(30 if args.full else 10)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
         steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, rate)]
