@@ -1744,6 +1744,33 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A reader nine pages back in a room of 3,104 by number presses older; the page is read at once, then
+    // the message just below the window (on that page) and the window's first two are deleted, the first
+    // delete's event coming before the page's answer. The answer, older than a change taken, was refused;
+    // the place, above the deleted message, stayed where it was, so the press asked no other read and
+    // showed nothing. Three deletes in another room then move the account's one sequence on.
+    "a daemon that pages by number: presses of older move after deletes in and below the window overtake a page",
+    3104,
+    [
+      ...OPENED,
+      ...pagesBack(8),
+      { t: "older" },
+      wait(),
+      { t: "delete", at: 0, near: false, zone: "below" },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      wait(),
+      answer(true),
+      wait(),
+      ...pagesBack(2),
+      { t: "elsewhere", n: 3 },
+      { t: "arrive", part: 0.999 },
+      ...pagesBack(1),
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
