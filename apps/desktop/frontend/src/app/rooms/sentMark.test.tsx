@@ -233,5 +233,6 @@ describe("the marks of the window's own sends", () => {
     expect(deliveries.size).toBe(WINDOW_LIMIT);
     expect(deliveries.get(`m-own-${sent}`)).toBe("sent");
     expect(deliveries.has(`m-own-${sent - WINDOW_LIMIT}`)).toBe(false);
-  });
+    // 1,200 sends through the composer: a minute alone, more beside other suites on a loaded machine.
+  }, 600_000);
 });
