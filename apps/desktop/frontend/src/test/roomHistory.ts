@@ -24,7 +24,7 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
 import type { Boundary, RoomModel } from "../app/shared/stores/roomRecords";
 import { eventIntake } from "../app/shell/liveWiring";
 
@@ -235,7 +235,31 @@ interface Press {
   // Whether it read the head, and how many messages lay at or above the window's edge when it began.
   walked: boolean;
   depth: number;
+  // Newer: how many lay between the shown run's end and the nearest place above it the model held.
+  reach: number;
 }
+
+// How many messages lie between the end of the run the window shows and the nearest place above it the
+// model holds a cursor for (the newest where it holds none): what a catch-up by cursor reads down through.
+function reachAbove(room: Room, model: RoomModel | undefined): number {
+  const run = model?.runs[model.view.run];
+  const end = run && (run.after ?? run.copies.at(-1)?.m);
+  if (!model || !end) return 0;
+  const place = model.ladder.find(
+    (l) => l.before.cursor && l.before.hasMore && byTime({ id: l.id, inserted_at: l.at } as RoomMessage, end) > 0,
+  );
+  const at = (m: Pick<RoomMessage, "id" | "inserted_at">) => {
+    const i = room.messages.findIndex((x) => byTime(x, m as RoomMessage) >= 0);
+    return i < 0 ? room.messages.length : i;
+  };
+  const to = place ? at({ id: place.id, inserted_at: place.at }) : room.messages.length;
+  return Math.max(0, to - at(end));
+}
+
+// A catch-up by cursor reads CATCH_UP_PAGES pages a press at most: one that has not met the window by then
+// keeps its plan for the next press, which goes on down from where it reached (the window does not move).
+const catchUpGoesOn = (numbered: boolean, way: string, reach: number, reads: number) =>
+  !numbered && way === "newer" && reach > CATCH_UP_PAGES * PAGE_SIZE && reads >= CATCH_UP_PAGES;
 
 export interface Options {
   // Events travel on the stream while replies come on their own connections.
@@ -597,6 +621,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         heads: pressHeads,
         // No button offers a press with nothing beyond the window (a head on its way may take it up meanwhile).
         offered: !!(way === "older" ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT],
+        reach: way === "newer" ? reachAbove(room, s().roomModelByChat[CHAT]) : 0,
       };
     };
     // A press that ended with every read answered, the stream whole and the room on screen meanwhile:
@@ -613,7 +638,8 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const after = older ? shown[0] : shown.at(-1);
       const beyond = !!after && (!p.edge || (older ? byTime(after, p.edge) < 0 : byTime(after, p.edge) > 0));
       const name = `a press of ${p.way} from ${p.edge?.id ?? "nothing"}`;
-      if (p.offered && more && !beyond) broken.push(`${name} shows ${p.way} messages or reaches the end`);
+      const goesOn = catchUpGoesOn(room.numbered, p.way, p.reach, pressReads - p.reads);
+      if (p.offered && more && !beyond && !goesOn) broken.push(`${name} shows ${p.way} messages or reaches the end`);
       // A walk goes down from the head as it is when read, however far it moved on meanwhile.
       const walked = !room.numbered && older && pressHeads > p.heads;
       const depth = p.edge ? room.messages.length - room.messages.findIndex((m) => byTime(m, p.edge!) >= 0) : 0;
@@ -965,6 +991,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           quiet = reads === r0 ? quiet + 1 : 0;
         }
         const before = edge(s().roomMessagesByChat[CHAT] ?? []);
+        const reach = way === "newer" ? reachAbove(room, s().roomModelByChat[CHAT]) : 0;
         const was = reads - rereads;
         const headsWas = heads;
         await settle(way === "older" ? loadMoreRoomMessages(CHAT, "default") : loadNewerRoomMessages(CHAT, "default"));
@@ -980,10 +1007,11 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           reads: reads - rereads - was,
           walked: heads > headsWas,
           depth,
+          reach,
         });
         withinBounds();
         truthIfSettled(way);
-        if (!moved) break;
+        if (!moved && !catchUpGoesOn(room.numbered, way, reach, reads - rereads - was)) break;
       }
     };
     await walkWay("older");
@@ -1041,7 +1069,10 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
   }
   for (const p of walk.pressed) {
     const end = p.way === "older" ? "first" : "newest";
-    expect(p.moved, `a press of ${p.way} from ${p.from} shows ${p.way} messages or reaches the ${end}`).toBe(true);
+    const goesOn = catchUpGoesOn(room.numbered, p.way, p.reach, p.reads);
+    expect(p.moved || goesOn, `a press of ${p.way} from ${p.from} shows ${p.way} messages or reaches the ${end}`).toBe(
+      true,
+    );
     // A daemon that gives cursors reads older pages only below a cursor it gave: a run whose old end
     // came live and went past the bounds has none, and is reached down from the head, a read a page.
     const walking = !room.numbered && p.way === "older" && p.walked;

@@ -1771,6 +1771,43 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The head's seven pages held, the window's first and the newest 100 deleted, none of it heard. The
+    // pages below the run's place hold only older messages; the place, 101 unheard changes old, said the
+    // second of them lay deeper than where it starts, and the read looked twice as deep, then halfway, never
+    // at the page holding the run's edge. The unheard changes were deletes above it.
+    "a daemon that pages by number: a press of older moves when the page below lies higher by the deletes not yet heard",
+    2005,
+    [
+      // The first reads answered as they are asked: the head and six pages below it.
+      { t: "deep", n: 36 },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "burst", n: 100, newest: true, at: 0 },
+      { t: "crumble", n: 1 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A reader 14 pages back in a room of 10,315; 2,014 come live above them, the room is visited and keeps
+    // its window alone. Paging forward past the places it kept, the nearest place above is the head's, over
+    // 2,000 messages up: a press reads a catch-up's ten pages down from there, and the next goes on from
+    // where that reached, until they meet the window (every message reached, in order).
+    "a room come back to is paged forward through a catch-up of more than ten pages",
+    9993,
+    [
+      answer(true),
+      { t: "send", n: 6, sender: 0, lateMs: 94, tie: true },
+      { t: "flood", n: 316 },
+      { t: "deep", n: 14 },
+      answer(),
+      wait(89),
+      { t: "flood", n: 1005 },
+      wait(3),
+      { t: "flood", n: 1009 },
+      { t: "visit", n: 3 },
+      { t: "delete", at: 0, near: true, zone: "above" },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1347,9 +1347,9 @@ function pageUnder(m: RoomModel, i: number): number {
 // edge (it holds messages on both sides of it; or only below it, starting no
 // further down than the proven depth; or the room's first lies above it), or
 // where the edge lies (deeper than the page holds; above its start; within
-// the room's size).
+// the room's size), with `floor`, the proven depth as the page counts.
 type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean };
-type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean };
+type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number };
 function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const msgs = r.page.messages ?? [];
   const start = PAGE_SIZE * (r.number! - 1);
@@ -1359,10 +1359,10 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const low = Math.max(0, edge.lo - Math.max(0, seq - (edge.blind ? edge.seq : Math.max(heard, edge.seq))));
   const size = Number(r.page.total_pages) > 0 ? { hi: PAGE_SIZE * Number(r.page.total_pages) } : {};
   if (below && below < msgs.length) return true;
-  if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq };
+  if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq, floor: low };
   if (!r.page.has_more) return true;
   const exact = msgs.some((x) => x.id === edge.to.id);
-  return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact };
+  return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact, floor: low };
 }
 
 // How deep a run's oldest lay when a page by number was read that shares a
@@ -1385,10 +1385,13 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const since = m.arrivals - (b.arrivals ?? m.arrivals);
   // A proof as deep, and newer, stands in for the one held (which may count from before a gap); an exact one always.
   const raise = l.lo !== undefined && (l.exact || l.lo >= b.depth!);
-  const depth = raise ? l.lo! : b.depth!;
-  const low = Math.max(depth, d.lo);
-  // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
   let hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
+  // The edge lies higher than proven, where the page counts: the changes it counts that the stream has not
+  // brought took messages above it. The place is then proven as of the page, each of them a delete.
+  const rebased = !raise && l.floor !== undefined && l.floor <= hi && hi < Math.max(b.depth!, d.lo);
+  const depth = raise ? l.lo! : rebased ? l.floor! : b.depth!;
+  const low = rebased ? depth : Math.max(depth, d.lo);
+  // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
   if (hi < low) hi = Infinity;
   const guess = l.exact
     ? low
@@ -1400,8 +1403,8 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const before: Boundary = {
     ...b,
     depth,
-    seq: raise ? l.seq : b.seq!,
-    blind: raise ? false : b.blind,
+    seq: raise || rebased ? l.seq : b.seq!,
+    blind: raise ? false : rebased ? d.blind : b.blind,
     hi: hi === Infinity ? undefined : hi,
     guess,
     arrivals: m.arrivals,
@@ -1434,7 +1437,8 @@ function numberedPages(
       if (out.length || at.into === undefined) return out.length ? out : m;
       // Learnt of the edge: of a run's oldest directly, of its newest as deep as the run is long above it.
       const up = edge ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
-      const shifted = { ...going, lo: going.lo && going.lo + up, hi: going.hi && going.hi + up };
+      const by = (n: number | undefined) => n && n + up;
+      const shifted = { ...going, lo: by(going.lo), hi: by(going.hi), floor: by(going.floor) };
       return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
     }
     out.push(r);
