@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CQpMCZuT.js";import"./index-D5dM_GFw.js";import"./fullDesktopMain-DduMFEUn.js";import"./OpenLink-Bvrwg2MB.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
