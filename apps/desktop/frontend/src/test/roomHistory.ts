@@ -24,7 +24,14 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import { CATCH_UP_PAGES, checkRoom, PAGE_SIZE, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import {
+  CATCH_UP_PAGES,
+  checkRoom,
+  PAGE_SIZE,
+  placeOf,
+  RESTORE_LIMIT,
+  WINDOW_LIMIT,
+} from "../app/shared/stores/roomModel";
 import type { Boundary, RoomModel } from "../app/shared/stores/roomRecords";
 import { eventIntake } from "../app/shell/liveWiring";
 
@@ -80,6 +87,18 @@ class Room {
   // The latest metadata update time given: each update's is later than every one before.
   private stamped = BASE;
   constructor(readonly numbered = false) {}
+
+  // How many messages lie at or above `m`'s place (the room is in order; `m` need not be in it).
+  depthOf(m: Pick<RoomMessage, "id" | "inserted_at">): number {
+    let lo = 0;
+    let hi = this.messages.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (byTime(this.messages[mid], m as RoomMessage) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    return this.messages.length - lo;
+  }
 
   // `tie`: stamped with the time of the message made before, its id sorting first.
   add(sender = SENDERS[0], lateMs = 0, tie = false): RoomMessage {
@@ -245,15 +264,8 @@ function reachAbove(room: Room, model: RoomModel | undefined): number {
   const run = model?.runs[model.view.run];
   const end = run && (run.after ?? run.copies.at(-1)?.m);
   if (!model || !end) return 0;
-  const place = model.ladder.find(
-    (l) => l.before.cursor && l.before.hasMore && byTime({ id: l.id, inserted_at: l.at } as RoomMessage, end) > 0,
-  );
-  const at = (m: Pick<RoomMessage, "id" | "inserted_at">) => {
-    const i = room.messages.findIndex((x) => byTime(x, m as RoomMessage) >= 0);
-    return i < 0 ? room.messages.length : i;
-  };
-  const to = place ? at({ id: place.id, inserted_at: place.at }) : room.messages.length;
-  return Math.max(0, to - at(end));
+  const place = model.ladder.find((l) => l.before.cursor && l.before.hasMore && byTime(placeOf(l), end) > 0);
+  return Math.max(0, room.depthOf(end) - (place ? room.depthOf(placeOf(place)) : 0));
 }
 
 // A catch-up by cursor reads CATCH_UP_PAGES pages a press at most: one that has not met the window by then
@@ -437,24 +449,13 @@ function truthHeld(model: RoomModel, room: Room, after: string) {
       stretch.map(shape),
     );
   });
-  // How many of the room's messages lie at or above a place (the room is in order).
-  const depthOf = (place: RoomMessage) => {
-    let lo = 0;
-    let hi = room.messages.length;
-    while (lo < hi) {
-      const mid = (lo + hi) >> 1;
-      if (byTime(room.messages[mid], place) < 0) lo = mid + 1;
-      else hi = mid;
-    }
-    return room.messages.length - lo;
-  };
   const places: [RoomMessage, Boundary][] = [
     ...model.runs.flatMap((run) => {
       const at = new Map(run.copies.map((c) => [c.m.id, c.m]));
       const links = Object.entries(run.links).map(([id, b]): [RoomMessage, Boundary] => [at.get(id)!, b]);
       return run.before ? [[run.copies[0].m, run.before] as [RoomMessage, Boundary], ...links] : links;
     }),
-    ...model.ladder.map((l): [RoomMessage, Boundary] => [{ id: l.id, inserted_at: l.at } as RoomMessage, l.before]),
+    ...model.ladder.map((l): [RoomMessage, Boundary] => [placeOf(l), l.before]),
   ];
   // One counting from before a gap claims it only less every change since its sequence (any may have been a delete above).
   for (const [place, b] of places)
@@ -462,7 +463,9 @@ function truthHeld(model: RoomModel, room: Room, after: string) {
       const since = room.changesBefore.get(room.instance)! + room.sequence;
       const at = (room.changesBefore.get(model.instance) ?? since) + (b.seq ?? 0);
       const claimed = b.depth - (b.blind ? Math.max(0, since - at) : 0);
-      expect(claimed, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(depthOf(place));
+      expect(claimed, `the depth of ${place.id}'s place, after a "${after}" step`).toBeLessThanOrEqual(
+        room.depthOf(place),
+      );
     }
 }
 
@@ -642,7 +645,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       if (p.offered && more && !beyond && !goesOn) broken.push(`${name} shows ${p.way} messages or reaches the end`);
       // A walk goes down from the head as it is when read, however far it moved on meanwhile.
       const walked = !room.numbered && older && pressHeads > p.heads;
-      const depth = p.edge ? room.messages.length - room.messages.findIndex((m) => byTime(m, p.edge!) >= 0) : 0;
+      const depth = p.edge ? room.depthOf(p.edge) : 0;
       const most = walked ? Math.max(PRESS_READS, 2 + Math.ceil(depth / PAGE_SIZE)) : PRESS_READS;
       if (pressReads - p.reads > most) broken.push(`${name} took ${pressReads - p.reads} reads`);
       const held = p.held;
@@ -999,19 +1002,20 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         windows.push(shown);
         const after = edge(shown);
         const moved = !more() || (!!after && (!before || beyond(after, before)));
-        const depth = before ? room.messages.length - room.messages.findIndex((m) => byTime(m, before) >= 0) : 0;
+        const depth = before ? room.depthOf(before) : 0;
+        const taken = reads - rereads - was;
         pressed.push({
           way,
           from: before?.id ?? null,
           moved,
-          reads: reads - rereads - was,
+          reads: taken,
           walked: heads > headsWas,
           depth,
           reach,
         });
         withinBounds();
         truthIfSettled(way);
-        if (!moved && !catchUpGoesOn(room.numbered, way, reach, reads - rereads - was)) break;
+        if (!moved && !catchUpGoesOn(room.numbered, way, reach, taken)) break;
       }
     };
     await walkWay("older");

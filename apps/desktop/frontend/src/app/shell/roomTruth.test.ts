@@ -1808,6 +1808,114 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "delete", at: 0, near: true, zone: "above" },
     ],
   ],
+  [
+    // The reader at the head of 1,593 as the page starts; 1,282 come while the stream is down. The head read
+    // again on reconnecting answers as the reader presses older, and is taken before the press's first read
+    // is asked: the reader, at the newest, went up to it, and the press read down from there to end 80
+    // messages newer than the window it was pressed at. A press takes the reader off the newest where the
+    // window began when they pressed.
+    "a press of older made as a new head comes shows messages older than the window it was pressed at",
+    1593,
+    [
+      // Kept: the least there is, the head alone.
+      { t: "restart", kept: Number.MIN_VALUE, retained: true },
+      answer(),
+      { t: "flood", n: 656 },
+      answer(true),
+      { t: "flood", n: 626 },
+      wait(194),
+      answer(true),
+      answer(),
+      { t: "deep", n: 8 },
+    ],
+    { transit: true },
+  ],
+  [
+    // A reader at the head of 2,005 by number, a flood of 1,296 on its way, the room opened again. The first
+    // press's page lies all above the run; the new head then came, and the reader, following the newest,
+    // went up to it: the press read down from there and ended 1,300 messages newer than it began.
+    "a daemon that pages by number: a press of older keeps the reader back when a new head comes during it",
+    2005,
+    [...OPENED, { t: "flood", n: 1296 }, { t: "open" }, { t: "deep", n: 8 }],
+    { numbered: true, transit: true },
+  ],
+  [
+    // The same with the new head read before the press begins, its answer taken just after the press's
+    // first read is asked: the reader went up to it before that read's answer came.
+    "a daemon that pages by number: a press of older keeps the reader back when a new head comes as it begins",
+    85,
+    [
+      { t: "flood", n: 84 },
+      // The first reads answered as they are asked.
+      { t: "deep", n: 18 },
+      { t: "flood", n: 1300 },
+      { t: "visit", n: 1 },
+      answer(),
+      { t: "deep", n: 7 },
+      wait(169),
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A room of 130 by number. The head is read again while the stream has brought the account's changes up
+    // to 2; the head counts to 11, among them the delete of the reader's oldest, still on its way. The press
+    // asked for the page below where the copies held put that message, as if they were current to the
+    // head's 11: the page, which the stream's 2 could not prove went on from the run, was refused 13 times.
+    // The next read is chosen by what the stream has brought, as the page is judged.
+    "a daemon that pages by number: a press of older after a head that counts changes the stream has not brought moves",
+    130,
+    [
+      { t: "crumble", n: 11 },
+      { t: "switch" },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: false, zone: "above" },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: false, zone: "inside" },
+      { t: "head" },
+      { t: "older" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "resend", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: true, zone: "above" },
+      { t: "elsewhere", n: 3 },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: false, zone: "inside" },
+      { t: "own", echoFirst: true, pageSkewMs: -123929261, later: false },
+      { t: "newer" },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "time", ms: 16 },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: false, zone: "inside" },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "prune", at: Number.MIN_VALUE, max: 419 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "inside" },
+      { t: "own", echoFirst: false, pageSkewMs: -35536828, later: false },
+      { t: "deep", n: 13 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A numbered room of 1,596 read back to its first message; 939 come live, most of them while a read
+    // hangs, and the head is read again: the run at the head holds its newest 1,000, its place proven 1,000
+    // deep and guessed 1,050. Paging forward, the gap below it was taken for 51 messages by the guess, though
+    // it held 100: the page read below the head's run stopped short of the reader's, joined the head's run,
+    // and its bound let it go again, twelve times a press.
+    "a daemon that pages by number: a press of newer fills the gap below the head's run from where that is proven",
+    1596,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "hang", pick: 0.999, thenSwitch: false },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "deep", n: 25 },
+      { t: "deep", n: 25 },
+      { t: "head" },
+      { t: "flood", n: 487 },
+      { t: "arrive", part: 0.999 },
+      { t: "flood", n: 333 },
+      { t: "time", ms: 239 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 119 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

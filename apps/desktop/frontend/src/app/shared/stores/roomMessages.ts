@@ -200,6 +200,9 @@ function overCopies(models: Record<string, RoomModel>, order: readonly string[])
 }
 
 export const roomModelOf = (chat: string): RoomModel | undefined => wholeCache.get().roomModelByChat[chat];
+// The next reads are chosen by what the stream has brought, as their pages will be judged.
+const heardBy = (model: RoomModel | undefined) => model && sequenceHeard(wholeCache.get(), model.instance);
+const olderOf = (chat: string) => nextOlder(roomModelOf(chat), heardBy(roomModelOf(chat)));
 // The account instance a room's messages belong to, and the highest mutation sequence taken for it.
 export const roomInstance = (chat: string) =>
   roomModelOf(chat)?.instance || wholeCache.get().roomSequenceByChat[chat]?.instance || "";
@@ -567,7 +570,7 @@ async function readPage(
 // messages the bound dropped) by walking back from the head to it. `keep`,
 // a message on screen, stays in the window.
 export function loadMoreRoomMessages(chat: string, profile: string, keep?: string | null): Promise<void> {
-  return inTurn(chat, () => readOlder(chat, profile, nextOlder(roomModelOf(chat)), keep));
+  return inTurn(chat, () => readOlder(chat, profile, olderOf(chat), keep));
 }
 
 // A press of older shows older messages or reaches the room's first: read on
@@ -578,14 +581,17 @@ async function readOlder(chat: string, profile: string, next: NextRead, keep?: s
   const was = windowOf(roomModelOf(chat))[0];
   const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
   const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
+  const from = was?.id ?? null;
+  // The reader leaves the newest where the press found them, before any read is asked.
+  if (next.kind === "page" || next.kind === "walk") await deliver(chat, { kind: "older", keep, from });
   for (let reads = 0; reads < PRESS_READS; reads++) {
     // A move within what is held may only bring back what new messages slid the window past: read on then.
-    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else return;
     if (moved()) return;
-    next = nextOlder(roomModelOf(chat));
+    next = olderOf(chat);
   }
 }
 
@@ -596,7 +602,7 @@ async function readOlder(chat: string, profile: string, next: NextRead, keep?: s
 // from the head) as loadMoreRoomMessages.
 export function loadOlderRoomMessagesToward(chat: string, profile: string, place: RoomMessage): Promise<void> {
   return inTurn(chat, async () => {
-    const next = nextOlder(roomModelOf(chat));
+    const next = olderOf(chat);
     if (next.kind !== "page" || !next.cursor) return readOlder(chat, profile, next);
     const pages = await read(chat, async () => {
       const out: PageRead[] = [];
@@ -671,7 +677,7 @@ async function readNewer(chat: string, profile: string): Promise<void> {
   // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
   const shown = windowOf(roomModelOf(chat)).at(-1)?.id ?? null;
   for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
-    const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES);
+    const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES, heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
       await deliver(chat, { kind: "newer", shown });
       break;

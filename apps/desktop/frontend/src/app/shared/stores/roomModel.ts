@@ -20,6 +20,7 @@
 // - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there, where that lies below the run above.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
+// - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press.
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
@@ -72,7 +73,8 @@ export const ROOM_COPY_LIMIT = WINDOW_LIMIT + 2 * KEPT_LIMIT + (RUN_LIMIT - 1) *
 // farthest from the view first out.
 export const LADDER_LIMIT = 2000;
 
-const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
+// A ladder place as the message it names, for ordering.
+export const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
 const linkAt = (m: RoomMessage, before: Boundary): Link => ({ id: m.id, at: m.inserted_at, before });
 
 export const emptyRoom = (instance = ""): RoomModel => ({
@@ -223,7 +225,10 @@ export type NextRead =
   | { kind: "head" }
   | { kind: "none" };
 
-export function nextOlder(model: RoomModel | undefined): NextRead {
+// `heard`: what the stream has brought of the account's changes, which a page
+// asked now is judged by (the copies held are current to that, not to a head's
+// sequence); the same for newer.
+export function nextOlder(model: RoomModel | undefined, heard = model?.sequence ?? 0): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
   if (windowStart(model) > 0) return { kind: "held" };
@@ -231,7 +236,7 @@ export function nextOlder(model: RoomModel | undefined): NextRead {
   // A page goes on from where the run begins (its oldest deleted, where that lay), whatever goes meanwhile.
   const from = (run.floor ?? run.copies[0].m).id;
   if (model.byNumber && !run.before?.cursor)
-    return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run) };
+    return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run, heard) };
   return run.before?.cursor
     ? { kind: "page", from, cursor: run.before.cursor }
     : { kind: "walk", from: run.copies[0].m.id };
@@ -287,7 +292,7 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
 // With `fill`, less than a page held above the window is read on first (the
 // places of the ladder may lie only a few messages apart), so that a press
 // moves a page; without, whatever is held moves.
-export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
+export function nextNewer(model: RoomModel | undefined, fill = true, heard = model?.sequence ?? 0): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !paging(model).hasNewer) return { kind: "none" };
   const last = model.view.run === model.runs.length - 1;
@@ -296,9 +301,12 @@ export function nextNewer(model: RoomModel | undefined, fill = true): NextRead {
   if (model.byNumber) {
     const i = model.view.run;
     const above = model.runs[i + 1];
-    const between = above && depthOf(model, i).guess - (run.copies.length - 1) - depthOf(model, i + 1).guess;
+    // The page below the run above fills the gap only where it reaches the shown run: that run's place as
+    // proven, not a deeper guess (a page that stops short joins the run above, and at the head its bound
+    // lets it go again).
+    const between = above && depthOf(model, i).guess - (run.copies.length - 1) - depthOf(model, i + 1, heard).lo;
     if (above && between <= PAGE_SIZE)
-      return { kind: "page", from: above.copies[0].m.id, cursor: "", page: pageUnder(model, i + 1) };
+      return { kind: "page", from: above.copies[0].m.id, cursor: "", page: pageUnder(model, i + 1, heard) };
     return around(model, i);
   }
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
@@ -533,7 +541,7 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
     }
     case "older":
-      return moveOlder(m, input.keep ?? null);
+      return moveOlder(pinned(m, input.from), input.keep ?? null);
     case "newer":
       return moveNewer(m, input.shown ?? null);
   }
@@ -1335,8 +1343,8 @@ function around(
 // else the one holding it (so that it shares the run's edge): where only
 // guessed, where a gap came since the proof, or where a page just below
 // could not be proven to go on from it (it lies no deeper than proven).
-function pageUnder(m: RoomModel, i: number): number {
-  const d = depthOf(m, i);
+function pageUnder(m: RoomModel, i: number, heard: number): number {
+  const d = depthOf(m, i, heard);
   return d.guess > d.lo || d.blind || d.hi <= d.lo ? pageBelow(d.guess - 1) : pageBelow(d.lo);
 }
 
@@ -1537,6 +1545,17 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 function keeping(run: Run, top: number, keep: string | null | undefined): number {
   const k = keep ? run.copies.findIndex((c) => c.m.id === keep) : -1;
   return Math.max(0, k >= 0 ? Math.max(top, k - WINDOW_LIMIT + 1) : top);
+}
+
+// A press of older made at the newest takes the reader off it where the
+// window began when they pressed: new messages or a head taken since the
+// press (the page had them, the screen did not) do not take them up.
+function pinned(m: RoomModel, from: string | null | undefined): RoomModel {
+  if (m.view.top || !from) return m;
+  const run = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === from));
+  if (run >= 0) return bound({ ...m, view: { run, top: m.runs[run].copies.find((c) => c.m.id === from)!.m } });
+  const shown = shownRun(m);
+  return shown ? { ...m, view: { ...m.view, top: shown.copies[windowStart(m)].m } } : m;
 }
 
 // The view a page back within what is held; the message `keep` stays in it.
