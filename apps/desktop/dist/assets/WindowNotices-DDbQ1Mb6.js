@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Df38YsRi.js";import"./index-DDGSLTgX.js";import"./fullDesktopMain-BkZlw5J2.js";import"./OpenLink-BeBn-3Dz.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
