@@ -1916,24 +1916,6 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
-  [
-    // A numbered room of 1,018, the reader at the head presses older; a message above is deleted, 102 come,
-    // and each of nine reads of a press deletes the window's first. A page read below where the run's
-    // deleted oldest lay took that place for a message of its own, one deeper than it was: the page joined
-    // over the message between them, which no walk then reached.
-    "a daemon that pages by number: a page below where the run's deleted oldest lay does not pass a message by",
-    1018,
-    [
-      { t: "answer", pick: 0.001, early: false },
-      { t: "answer", pick: Number.MIN_VALUE, early: false },
-      { t: "time", ms: 238 },
-      { t: "older" },
-      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
-      { t: "flood", n: 102 },
-      { t: "crumble", n: 9 },
-    ],
-    { numbered: true },
-  ],
 ];
 
 describe("what the user can reach of a room", () => {

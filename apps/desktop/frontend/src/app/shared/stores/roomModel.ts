@@ -1356,8 +1356,7 @@ function pageUnder(m: RoomModel, i: number, heard: number): number {
 // further down than the proven depth; or the room's first lies above it), or
 // where the edge lies (deeper than the page holds; above its start; within
 // the room's size), with `floor`, the proven depth as the page counts.
-// `gone`: the edge is where the run's deleted oldest lay, no message of its own.
-type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean; gone?: boolean };
+type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean };
 type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number };
 function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const msgs = r.page.messages ?? [];
@@ -1371,8 +1370,7 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq, floor: low };
   if (!r.page.has_more) return true;
   const exact = msgs.some((x) => x.id === edge.to.id);
-  // Below the page's oldest lies the edge's message too, unless it was deleted.
-  return { ...size, lo: start + msgs.length + (exact || edge.gone ? 0 : 1), seq, exact, floor: low };
+  return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact, floor: low };
 }
 
 // How deep a run's oldest lay when a page by number was read that shares a
@@ -1502,7 +1500,7 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number) {
   const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
   if (!to || to.id !== input.from) return null;
   const d = into === undefined ? null : depthOf(m, into, heard);
-  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind, gone: to !== m.runs[into!].copies[0]?.m } };
+  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind } };
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
