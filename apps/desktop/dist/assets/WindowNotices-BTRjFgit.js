@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BMwV8Jqj.js";import"./index-Bf5COMHd.js";import"./fullDesktopMain-Dp8Zmo6R.js";import"./OpenLink-C8FHtF_j.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
