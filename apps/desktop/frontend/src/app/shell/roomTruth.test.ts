@@ -1809,54 +1809,6 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
-    // The reader at the head of 1,593 as the page starts; 1,282 come while the stream is down. The head read
-    // again on reconnecting answers as the reader presses older, and is taken before the press's first read
-    // is asked: the reader, at the newest, went up to it, and the press read down from there to end 80
-    // messages newer than the window it was pressed at. A press takes the reader off the newest where the
-    // window began when they pressed.
-    "a press of older made as a new head comes shows messages older than the window it was pressed at",
-    1593,
-    [
-      // Kept: the least there is, the head alone.
-      { t: "restart", kept: Number.MIN_VALUE, retained: true },
-      answer(),
-      { t: "flood", n: 656 },
-      answer(true),
-      { t: "flood", n: 626 },
-      wait(194),
-      answer(true),
-      answer(),
-      { t: "deep", n: 8 },
-    ],
-    { transit: true },
-  ],
-  [
-    // A reader at the head of 2,005 by number, a flood of 1,296 on its way, the room opened again. The first
-    // press's page lies all above the run; the new head then came, and the reader, following the newest,
-    // went up to it: the press read down from there and ended 1,300 messages newer than it began.
-    "a daemon that pages by number: a press of older keeps the reader back when a new head comes during it",
-    2005,
-    [...OPENED, { t: "flood", n: 1296 }, { t: "open" }, { t: "deep", n: 8 }],
-    { numbered: true, transit: true },
-  ],
-  [
-    // The same with the new head read before the press begins, its answer taken just after the press's
-    // first read is asked: the reader went up to it before that read's answer came.
-    "a daemon that pages by number: a press of older keeps the reader back when a new head comes as it begins",
-    85,
-    [
-      { t: "flood", n: 84 },
-      // The first reads answered as they are asked.
-      { t: "deep", n: 18 },
-      { t: "flood", n: 1300 },
-      { t: "visit", n: 1 },
-      answer(),
-      { t: "deep", n: 7 },
-      wait(169),
-    ],
-    { numbered: true, transit: true },
-  ],
-  [
     // A room of 130 by number. The head is read again while the stream has brought the account's changes up
     // to 2; the head counts to 11, among them the delete of the reader's oldest, still on its way. The press
     // asked for the page below where the copies held put that message, as if they were current to the

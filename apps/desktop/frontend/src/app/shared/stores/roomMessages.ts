@@ -581,12 +581,9 @@ async function readOlder(chat: string, profile: string, next: NextRead, keep?: s
   const was = windowOf(roomModelOf(chat))[0];
   const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
   const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
-  const from = was?.id ?? null;
-  // The reader leaves the newest where the press found them, before any read is asked.
-  if (next.kind === "page" || next.kind === "walk") await deliver(chat, { kind: "older", keep, from });
   for (let reads = 0; reads < PRESS_READS; reads++) {
     // A move within what is held may only bring back what new messages slid the window past: read on then.
-    if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else return;
