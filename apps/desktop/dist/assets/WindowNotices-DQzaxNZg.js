@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Ce1p8Wfm.js";import"./index-APPd5DyH.js";import"./fullDesktopMain-CmSUZwHG.js";import"./OpenLink-DE2lcW3d.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
