@@ -99,12 +99,16 @@ const row = r.getBoundingClientRect(), list = document.querySelector('.inbox-lis
 return {top: Math.round(row.top), bottom: Math.round(row.bottom), window: window.innerHeight,
         list: [Math.round(list.top), Math.round(list.bottom)], text: r.innerText};
 """
-# Waits until the detail pane draws its Allow once button (the next item's, once the pane's words are gone).
+# Waits until the detail pane shows the ask of that action with its Allow once button (the next item's, once
+# the pane's words are gone). The action is looked for too: under load the press may not have reached the page
+# yet, and the button still drawn then is the decided ask's.
 ALLOW_ONCE_DRAWN = """
-const [limit, done] = [arguments[0], arguments[arguments.length - 1]];
+const [limit, action, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
 const started = performance.now();
 const look = () => {
-  const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
+  const shown = !!document.querySelector('.inbox-detail pre')?.textContent.includes(action);
+  const b = shown && [...document.querySelectorAll('.inbox-detail button')]
+    .find((e) => e.textContent.trim() === 'Allow once');
   if (b || performance.now() - started > limit) return done(!!b);
   requestAnimationFrame(look);
 };
@@ -444,7 +448,7 @@ class Decisions(Page):
             return
         before = len(self.decided())
         self.x.click(*at)
-        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000, second[1])
         self.x.click(*at)
         # Again 0.4 s later (the pointer's move included): within the wait the first press started again.
         time.sleep(0.3)
@@ -500,7 +504,7 @@ class Decisions(Page):
         self.driver.execute("const l = document.querySelector('.inbox-list [role=listbox]');"
                             "if (document.activeElement !== l) l?.focus()")
         self.driver.execute(NOTE_FOCUS)
-        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000)
+        drawn = self.driver.execute_async(ALLOW_ONCE_DRAWN, PATIENCE_S * 1000, second[1])
         self.x.keys(self.window, "Tab")
         time.sleep(0.2)
         in_wait = self.driver.execute(FOCUSED_IN_WAIT)
