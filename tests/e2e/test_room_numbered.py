@@ -375,13 +375,11 @@ class Walk(Page):
         title = ROOMS[key][1]
         c.check(f"the room \"{title}\" opens at its newest message", self.open(title), self.body()[-300:])
         # A flood while the reader, at the head, has read up to its oldest message; the walk back starts at the
-        # newest, once it shows.
+        # newest, once the flood shows.
         self.call("back", "read")
         self.push(self.flood(FLOOD_FIRST))
-        c.check(f"after a flood of {FLOOD_FIRST}, the newest shows at the end of the list", self.wait(
-            "const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight; "
-            "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", PATIENCE_S,
-            mid(self.room, self.held[-1])), self.body()[-300:])
+        c.check(f"after a flood of {FLOOD_FIRST}, it shows at the end of the list", self.flood_shown(),
+                self.body()[-300:])
         at_start = list(self.held)
         back, back_steps = self.walk("back")
         self.shot(f"{key}-first")
@@ -414,6 +412,13 @@ class Walk(Page):
         c.check(f"each edited message shows its new text once the edit reached the page ({len(self.edited)} edited)",
                 not self.stale_edits and bool(self.edited), self.stale_edits[:5])
 
+    def flood_shown(self):
+        """Whether the list, scrolled to its end, draws the flood's last message: the last event sent, stamped just
+        behind the newest (the page takes a flood in batches, and a head read where the backlog was cut)."""
+        return self.wait("const l = document.querySelector('.vlist'); l.scrollTop = l.scrollHeight; "
+                         "return !!document.querySelector(`[data-message=\"${arguments[0]}\"]`)", PATIENCE_S,
+                         mid(self.room, self.next_n - 1))
+
     def flood_at_the_head(self, title):
         """A flood of 1,000 (a third stamped just behind the newest) into a room of 150 whose reader, at the head,
         has read up to its oldest message: each press of "Load older messages" from there shows older messages,
@@ -429,7 +434,9 @@ class Walk(Page):
         self.call("back", "here")
         self.call("back", "read")
         self.push(self.flood(FLOOD_SMALL))
-        taken = self.wait("return window.__arrived >= arguments[0]", PATIENCE_S, FLOOD_SMALL)
+        # The window the press goes on from is the one the flood left: its events reached the page, and the list
+        # draws the last of them.
+        taken = self.wait("return window.__arrived >= arguments[0]", PATIENCE_S, FLOOD_SMALL) and self.flood_shown()
         self.call("back", "here")
         top = self.call("back", "read")
         before = len(records(self.run.record))

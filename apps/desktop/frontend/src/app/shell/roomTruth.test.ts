@@ -1809,6 +1809,54 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
   ],
   [
+    // The reader at the head of 1,593 as the page starts; 1,282 come while the stream is down. The head read
+    // again on reconnecting answers as the reader presses older, and is taken before the press's first read
+    // is asked: the reader, at the newest, went up to it, and the press read down from there to end 80
+    // messages newer than the window it was pressed at. A press takes the reader off the newest where the
+    // window began when they pressed.
+    "a press of older made as a new head comes shows messages older than the window it was pressed at",
+    1593,
+    [
+      // Kept: the least there is, the head alone.
+      { t: "restart", kept: Number.MIN_VALUE, retained: true },
+      answer(),
+      { t: "flood", n: 656 },
+      answer(true),
+      { t: "flood", n: 626 },
+      wait(194),
+      answer(true),
+      answer(),
+      { t: "deep", n: 8 },
+    ],
+    { transit: true },
+  ],
+  [
+    // A reader at the head of 2,005 by number, a flood of 1,296 on its way, the room opened again. The first
+    // press's page lies all above the run; the new head then came, and the reader, following the newest,
+    // went up to it: the press read down from there and ended 1,300 messages newer than it began.
+    "a daemon that pages by number: a press of older keeps the reader back when a new head comes during it",
+    2005,
+    [...OPENED, { t: "flood", n: 1296 }, { t: "open" }, { t: "deep", n: 8 }],
+    { numbered: true, transit: true },
+  ],
+  [
+    // The same with the new head read before the press begins, its answer taken just after the press's
+    // first read is asked: the reader went up to it before that read's answer came.
+    "a daemon that pages by number: a press of older keeps the reader back when a new head comes as it begins",
+    85,
+    [
+      { t: "flood", n: 84 },
+      // The first reads answered as they are asked.
+      { t: "deep", n: 18 },
+      { t: "flood", n: 1300 },
+      { t: "visit", n: 1 },
+      answer(),
+      { t: "deep", n: 7 },
+      wait(169),
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
     // A room of 130 by number. The head is read again while the stream has brought the account's changes up
     // to 2; the head counts to 11, among them the delete of the reader's oldest, still on its way. The press
     // asked for the page below where the copies held put that message, as if they were current to the
@@ -1865,6 +1913,67 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "time", ms: 239 },
       { t: "answer", pick: Number.MIN_VALUE, early: false },
       { t: "flood", n: 119 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A numbered room of 3,902 whose first read hangs; the head's run holds its newest 100 and 1,904 come
+    // live, and the head is read again: the run joined with it keeps its place as of before the arrivals, but
+    // took the head's guess, which counts them already. The arrivals were counted twice, the first page
+    // asked twice as deep as the run's oldest, and the press ended in halving down toward it.
+    "a daemon that pages by number: a press of older after a head joined to a run that new messages grew asks where its oldest lies",
+    3902,
+    [
+      { t: "stall", ms: 3036 },
+      { t: "delete", at: Number.MIN_VALUE, near: true },
+      { t: "head" },
+      { t: "flood", n: 108 },
+      { t: "flood", n: 1180 },
+      { t: "flood", n: 616 },
+      { t: "deep", n: 20 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A numbered room of 129, read to its first message while the head's run holds newer ones; a message that
+    // came live between the two waits below the head's run, and goes unheard. The catch-up that reaches the
+    // room's first, below where it lay, joins the head's run, which kept that copy below a run that ends the room.
+    "a daemon that pages by number: a catch-up that reaches the room's first drops what waited below the run it joins",
+    129,
+    [
+      { t: "deep", n: 21 },
+      { t: "send", n: 1, sender: 1, lateMs: 3, tie: false },
+      { t: "time", ms: 183 },
+      { t: "arrive", part: 4.431792017801945e-16 },
+      { t: "flood", n: 222 },
+      { t: "arrive", part: 3.79493037471394e-214 },
+      { t: "delete", at: 7.253743326906661e-71, near: true, zone: "inside" },
+      { t: "edit", at: 7.0092634800285e-265, near: true, empty: false, zone: "below" },
+      { t: "resend", at: 1.2409737379462296e-182, near: false, zone: "above" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "edit", at: 2.4126518458771502e-290, near: true, empty: true, zone: "below" },
+      { t: "older" },
+      { t: "arrive", part: 8.745362140973454e-179 },
+      { t: "edit", at: 1.8707269011882102e-146, near: false, empty: true, zone: "above" },
+      { t: "answer", pick: 1.0415209216935977e-35, early: true },
+      { t: "arrive", part: 1.1600552562946335e-188 },
+      { t: "up", retained: false },
+      { t: "elsewhere", n: 4 },
+      { t: "delete", at: 2.4629073816998894e-263, near: false, zone: "inside" },
+      { t: "flood", n: 284 },
+      { t: "edit", at: 5.474644104273063e-297, near: true, empty: false, zone: "inside" },
+      { t: "arrive", part: 9.330665214465327e-197 },
+      { t: "older" },
+      { t: "older" },
+      { t: "newer" },
+      { t: "flood", n: 699 },
+      { t: "open" },
+      { t: "delete", at: 1.3963785884074991e-272, near: true, zone: "below" },
+      { t: "stall", ms: 3909 },
+      { t: "crumble", n: 4 },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "burst", n: 293, newest: false, at: Number.MIN_VALUE },
     ],
     { numbered: true, transit: true },
   ],

@@ -568,22 +568,41 @@ async function readPage(
 // Older messages, a page at a time: from what is held first, else from the
 // daemon by the cursor below the oldest held, else (that cursor went with
 // messages the bound dropped) by walking back from the head to it. `keep`,
-// a message on screen, stays in the window.
+// a message on screen, stays in the window. A reader at the newest goes on
+// from the window as it is when they press, not as the turn finds it.
 export function loadMoreRoomMessages(chat: string, profile: string, keep?: string | null): Promise<void> {
-  return inTurn(chat, () => readOlder(chat, profile, olderOf(chat), keep));
+  const model = roomModelOf(chat);
+  const shown = model?.view.top === null ? windowOf(model)[0] : undefined;
+  return inTurn(chat, () => readOlder(chat, profile, olderOf(chat), keep, shown));
 }
 
-// A press of older shows older messages or reaches the room's first: read on
-// as the model says next until the window shows a page older than it did, or
-// the first, at most PRESS_READS reads (a walk down from the head reads as far as it goes).
+// A press of older shows older messages than `shown` (the window's first when
+// a reader at the newest made it; else as the turn finds it) or reaches the
+// room's first: read on as the model says next until the window shows a page
+// older than that, or the first, at most PRESS_READS reads (a walk down from
+// the head reads as far as it goes).
 export const PRESS_READS = 12;
-async function readOlder(chat: string, profile: string, next: NextRead, keep?: string | null): Promise<void> {
-  const was = windowOf(roomModelOf(chat))[0];
+async function readOlder(
+  chat: string,
+  profile: string,
+  next: NextRead,
+  keep?: string | null,
+  shown?: RoomMessage,
+): Promise<void> {
+  const was = shown ?? windowOf(roomModelOf(chat))[0];
   const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
   const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
+  const from = shown?.id ?? null;
+  // A reader who was at the newest stays where their window began: a head or new messages the page took since
+  // (a read ahead of this one, a batch not drawn yet) do not take them up first. The next read is chosen from there.
+  if (from && (next.kind === "page" || next.kind === "walk")) {
+    await deliver(chat, { kind: "older", keep, from });
+    if (moved()) return;
+    next = olderOf(chat);
+  }
   for (let reads = 0; reads < PRESS_READS; reads++) {
     // A move within what is held may only bring back what new messages slid the window past: read on then.
-    if (next.kind === "held") await deliver(chat, { kind: "older", keep });
+    if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else return;

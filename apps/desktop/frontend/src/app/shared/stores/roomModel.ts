@@ -20,6 +20,7 @@
 // - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there, where that lies below the run above.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
+// - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press.
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
@@ -540,7 +541,7 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
     }
     case "older":
-      return moveOlder(m, input.keep ?? null);
+      return moveOlder(pinned(m, input.from), input.keep ?? null);
     case "newer":
       return moveNewer(m, input.shown ?? null);
   }
@@ -1100,7 +1101,8 @@ function joinedRun(
     atHead,
     epoch: opts.epoch,
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
-    ...keptBelow(below, cut),
+    // Nothing waits below the room's first: the read that reached it found none of them.
+    ...keptBelow(start.before?.hasMore === false ? [] : below, cut),
     links: pruneLinks(links, copies),
     after: atHead ? null : afterJoined(read, copies, mergedRuns),
     stale: staleMark(m, read, copies, mergedRuns),
@@ -1117,7 +1119,10 @@ function deepest(b: Boundary, places: [Boundary | null, RoomMessage | undefined]
   let guess = b.guess ?? b.depth!;
   for (const [place, m] of places) {
     const i = m ? at.get(m.id) : undefined;
-    if (numbered(place) && place.hasMore && i !== undefined) guess = Math.max(guess, (place.guess ?? place.depth) + i);
+    // Its guess counts the arrivals from its own read on; the run's from the run's.
+    const counted = (place?.arrivals ?? 0) - (b.arrivals ?? 0);
+    if (numbered(place) && place.hasMore && i !== undefined)
+      guess = Math.max(guess, (place.guess ?? place.depth) + i - counted);
   }
   return guess > (b.guess ?? b.depth!) ? { ...b, guess } : b;
 }
@@ -1544,6 +1549,17 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 function keeping(run: Run, top: number, keep: string | null | undefined): number {
   const k = keep ? run.copies.findIndex((c) => c.m.id === keep) : -1;
   return Math.max(0, k >= 0 ? Math.max(top, k - WINDOW_LIMIT + 1) : top);
+}
+
+// A press of older made at the newest takes the reader off it where the
+// window began when they pressed: new messages or a head taken since the
+// press (the page had them, the screen did not) do not take them up.
+function pinned(m: RoomModel, from: string | null | undefined): RoomModel {
+  if (m.view.top || !from) return m;
+  const run = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === from));
+  if (run >= 0) return bound({ ...m, view: { run, top: m.runs[run].copies.find((c) => c.m.id === from)!.m } });
+  const shown = shownRun(m);
+  return shown ? { ...m, view: { ...m.view, top: shown.copies[windowStart(m)].m } } : m;
 }
 
 // The view a page back within what is held; the message `keep` stays in it.

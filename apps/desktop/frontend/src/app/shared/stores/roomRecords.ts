@@ -151,5 +151,6 @@ export type RoomInput =
   | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window, and
   // the message after `shown` (the window's newest when the press began) comes into it.
-  | { kind: "older"; keep?: string | null }
+  // `from`: the window's first message when the press was made.
+  | { kind: "older"; keep?: string | null; from?: string | null }
   | { kind: "newer"; shown?: string | null };
