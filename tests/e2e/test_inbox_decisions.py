@@ -114,13 +114,16 @@ const look = () => {
 };
 look();
 """
-# Waits until the detail pane draws its Allow once button, then focuses it as a script does; whether it was
-# still in its wait when it took the focus (null when it never came within 5 s).
+# Waits until the detail pane shows the ask of that action with its Allow once button, then focuses it as a
+# script does; whether it was still in its wait when it took the focus (null when it never came within 5 s). The
+# action is looked for too: under load the click on its row may not have reached the page yet.
 FOCUS_WHEN_DRAWN = """
-const done = arguments[arguments.length - 1];
+const [action, done] = [arguments[0], arguments[arguments.length - 1]];
 const started = performance.now();
 const look = () => {
-  const b = [...document.querySelectorAll('.inbox-detail button')].find((e) => e.textContent.trim() === 'Allow once');
+  const shown = !!document.querySelector('.inbox-detail pre')?.textContent.includes(action);
+  const b = shown && [...document.querySelectorAll('.inbox-detail button')]
+    .find((e) => e.textContent.trim() === 'Allow once');
   if (b) {
     b.focus();
     return done(document.activeElement === b && b.getAttribute('aria-disabled') === 'true');
@@ -553,7 +556,7 @@ class Decisions(Page):
         self.wait("return !!document.querySelector('.inbox-detail pre')?.textContent.includes(arguments[0])",
                   PATIENCE_S, second[1])
         self.click_text(".inbox-list [role=option] *", third[1])
-        focused_in_wait = self.driver.execute_async(FOCUS_WHEN_DRAWN)
+        focused_in_wait = self.driver.execute_async(FOCUS_WHEN_DRAWN, third[1])
         time.sleep(0.9)
         self.x.keys(self.window, "Return")
         made = self.decisions_after(before, 2)
