@@ -1977,6 +1977,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A room of 130 read back while more than a thousand come; its head read hangs, the reader visits two other
+    // rooms and comes back. The room's open waited behind the read still on its way, so a press of newer read
+    // the head ten times for a room the model still took to be on no screen, which keeps nothing above its window.
+    "a press of newer in a room come back to while its head read hangs reads above the window",
+    130,
+    [
+      { t: "flood", n: 453 },
+      { t: "crumble", n: 3 },
+      { t: "answer", pick: 1.061881798935738e-68, early: false },
+      { t: "restart", kept: 1.567966269809816e-107, retained: true },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: false, zone: "inside" },
+      { t: "flood", n: 126 },
+      { t: "hang", pick: 3.8466157400875687e-70, thenSwitch: false },
+      { t: "flood", n: 695 },
+      { t: "head" },
+      { t: "crumble", n: 14 },
+      { t: "visit", n: 2 },
+      { t: "newer" },
+    ],
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -470,13 +470,16 @@ async function readShownAgain(
   }
 }
 
-// A room on screen in some view (its load, which each view starts, opens its model); once it is on
-// none, its model keeps only what its window needs.
+// A room on screen in some view (its load, which each view starts, opens its
+// model; a model kept while it was on none is open again at once, since a load
+// still on its way holds back the new one's); once it is on none, its model
+// keeps only what its window needs.
 export function followOpenRoom(chat: string, profile: string): () => void {
   const key = `${profile}:${chat}`;
   const open = openRooms.get(key) ?? { chat, profile, views: 0 };
   open.views++;
   openRooms.set(key, open);
+  if (open.views === 1 && roomModelOf(chat)?.away) void deliver(chat, { kind: "open" });
   return () => {
     if (--open.views > 0) return;
     openRooms.delete(key);
