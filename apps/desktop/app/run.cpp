@@ -136,6 +136,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 int run(const std::vector<std::string>& args, std::function<void(double)> on_first_paint) {
+  prepare_page_processes(); // first: it sets the environment
   if (auto dir = scan_config_dir_option(args)) set_config_dir_override(*dir);
   bool tray = scan_tray_option(args);
   auto socket = daemon_socket_path();

@@ -1088,6 +1088,23 @@ void GtkShell::watch_first_paint(Window& window) {
 
 namespace zel::desktop {
 
+namespace {
+// The script engine sizes what its heap may grow to between full collections
+// by the machine's memory, and the collections of new objects it runs while
+// the page is idle keep what a flood's events still hold a moment later: on a
+// machine of 23 GiB the page's process grew by up to 1.4 GiB of collectable
+// garbage in a flood (7 MiB/s for a hundred seconds with no full collection)
+// and at times kept hundreds of MiB of it afterwards. Sized for a machine of
+// 2 GiB it collects the whole heap about once a second through a flood, and
+// the process stayed within about 160 MiB of idle. The page processes inherit
+// the variable.
+constexpr const char* kPageScriptRamBytes = "2147483648";
+} // namespace
+
+void prepare_page_processes() {
+  g_setenv("JSC_forceRAMSize", kPageScriptRamBytes, FALSE);
+}
+
 std::expected<std::unique_ptr<Shell>, std::string> make_shell(ApplicationContext context, CommandSink& core,
                                                               ShellOptions options) {
   // The application id names the process and every window's class (the X

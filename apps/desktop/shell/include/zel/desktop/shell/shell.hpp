@@ -69,6 +69,11 @@ public:
   virtual void tray_lost() = 0;
 };
 
+// Sets what the page processes the shell starts take from its environment (a
+// value the user set is kept). It changes the environment, so call it before
+// any other thread starts.
+void prepare_page_processes();
+
 // Opens the display and creates the windows the configuration declares (the
 // main one shown unless options say otherwise). Fails when no display can be
 // opened. Call on the thread that will run the loop.
