@@ -76,7 +76,10 @@ class Fit(Page):
         c.check("the stand-in streams an inbox with a mention in a long room",
                 post(self.sock, "/v1/stub/event", long_mention()) == 200)
         self.section("Inbox")
-        listed = self.wait("const r = document.querySelector('.inbox-row'); r?.click(); return !!r")
+        # Its own row: another item may be listed first while the inbox the stand-in sent is still on its way.
+        listed = self.wait("const r = [...document.querySelectorAll('.inbox-row')]"
+                           ".find((e) => e.innerText.includes(arguments[0])); r?.click(); return !!r",
+                           PATIENCE_S, "Code review")
         c.check("the mention is listed", listed, self.body()[:400])
         # The whole of the long message drawn (its formula last) before anything is measured.
         drawn = self.wait("return !!document.querySelector('.inbox-detail .composer') && "
