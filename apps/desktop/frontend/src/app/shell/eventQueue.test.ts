@@ -329,7 +329,7 @@ describe("cutting a room's backlog", () => {
       ])
       .reduce(stepRoom, emptyRoom());
     expect(windowOf(model).map((m) => m.id)).toEqual(["m7", "m8"]);
-    expect(nextOlder(model)).toEqual({ kind: "page", from: "m7", cursor: "below-7" });
+    expect(nextOlder(model)).toMatchObject({ kind: "page", from: "m7", cursor: "below-7" });
     expect(model.awaiting).toBe(false);
   });
 

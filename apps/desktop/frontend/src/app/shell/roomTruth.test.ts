@@ -1998,6 +1998,223 @@ const FOUND: [string, number, Step[], Options?][] = [
       { t: "newer" },
     ],
   ],
+  [
+    // A numbered room of 500, the reader 200 deep. The run's oldest is deleted and a press of older asks the page
+    // below where it lay; a new message comes before the answer. The run, which holds every message from its oldest up,
+    // proved its oldest one deeper by that message, though the daemon may have read the page before it came: the page,
+    // one message short of the run, was joined across the message between.
+    "a daemon that pages by number: a page asked below a run's oldest, deleted, is not joined by a message come after the ask",
+    500,
+    [
+      { t: "older" },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: false, zone: "inside" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "inside" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "head" },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: false, zone: "inside" },
+      { t: "prune", at: Number.MIN_VALUE, max: 178 },
+      { t: "open" },
+      { t: "deep", n: 18 },
+      { t: "delete", at: 3.58633e-5, near: false, zone: "inside" },
+      { t: "older" },
+      { t: "own", echoFirst: false, pageSkewMs: 28, later: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A numbered room of 2,000 read back 25 pages. The run's oldest is deleted and the page read from where it lay
+    // holds only messages above there: the place was then taken to lie one deeper than the page's oldest, as if the deleted
+    // message still stood there, and the page below it was joined across the message between.
+    "a daemon that pages by number: a page above where a deleted oldest lay proves no message below it",
+    2000,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 581 },
+      { t: "deep", n: 19 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "newer" },
+      { t: "own", echoFirst: true, pageSkewMs: -15208418, later: true },
+      { t: "older" },
+      { t: "crumble", n: 12 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // An empty room flooded while the reader goes 19 pages back and 2 more, and flooded again: the place of the
+    // reader's run counts from before a gap and misses the 1,124 messages that came in it. A press of newer read the
+    // page below the run above one at a time toward the reader's run, the guess never moved by the pages that fell
+    // short, and ran out of reads ten pages short.
+    "a daemon that pages by number: a press of newer across a gap's uncounted flood doubles its step",
+    0,
+    [
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "flood", n: 1133 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 163 },
+      { t: "deep", n: 19 },
+      { t: "flood", n: 1124 },
+      { t: "deep", n: 2 },
+      { t: "flood", n: 522 },
+      { t: "newer" },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A room of 1,260 read back while the stream was down and more came; deletes since the reader's place was
+    // counted. Its guess moved up by every change since (any could have been a delete above it) put the page above
+    // the reader's run at the head, which the run at the head already held: the press read the head eleven times.
+    "a daemon that pages by number: a press of newer from a run kept across a gap reads below the run above, not the head again",
+    0,
+    [
+      { t: "flood", n: 1049 },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 211 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "visit", n: 3 },
+      { t: "deep", n: 18 },
+      { t: "flood", n: 690 },
+      { t: "burst", n: 297, newest: true, at: Number.MIN_VALUE },
+      { t: "up", retained: true },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: false, zone: "above" },
+      { t: "delete", at: Number.MIN_VALUE, near: true },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "inside" },
+      { t: "elsewhere", n: 5 },
+      { t: "head" },
+      { t: "older" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "newer" },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A room of 1,000 read to its first message while the stream is down, and 5,940 more come: the reader's run,
+    // kept across the gap, was read again from where its place guessed, page 4, down the most pages a read again
+    // takes, short of it by two; and again from there, each time: its copies, one edited in the gap, stayed as they were.
+    "a daemon that pages by number: a run kept across a long gap is read again from below the run above",
+    1000,
+    [
+      { t: "stale", back: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "open" },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "deep", n: 18 },
+      { t: "flood", n: 339 },
+      { t: "sent" },
+      { t: "deep", n: 26 },
+      { t: "flood", n: 1024 },
+      { t: "flood", n: 1200 },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "flood", n: 1102 },
+      { t: "flood", n: 1241 },
+      { t: "flood", n: 1034 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A reader at the newest of a room of 1,935 whose events are still on their way presses older five times. A head
+    // read answered first took the view up to the head, above what had come, and the run the reader saw was trimmed
+    // below their window's first: the press could not find it, so it went on from the head and walked down toward them.
+    "a daemon that pages by number: a press of older at the newest goes on below its window though a head took the view up and trimmed it",
+    0,
+    [
+      { t: "flood", n: 1003 },
+      { t: "switch" },
+      { t: "deep", n: 14 },
+      { t: "flood", n: 694 },
+      { t: "open" },
+      { t: "flood", n: 238 },
+      { t: "arrive", part: 0.999 },
+      { t: "flood", n: 676 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: 0.999, early: false },
+      { t: "deep", n: 5 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A numbered room of 150 whose events come late; the reader pages back as 1,700 more come, and the run's oldest is
+    // deleted. The head page, read from where it lay, lacked the message held above there and was taken to prove no more
+    // than the place already held: the same page was read again and again, thirteen reads for one press.
+    "a daemon that pages by number: a page above where a deleted oldest lay, lacking the message above there, proves it deeper",
+    150,
+    [
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: true, zone: "above" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "older" },
+      { t: "time", ms: 65 },
+      { t: "flood", n: 170 },
+      { t: "flood", n: 463 },
+      { t: "crumble", n: 14 },
+      { t: "flood", n: 1080 },
+      { t: "deep", n: 4 },
+      { t: "deep", n: 7 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // A room begun by the user's own send and flooded: the run holds no place below, so a press of older walks down
+    // from the head to it, and each walk's last page came after the next of the run's oldest was deleted. The page was
+    // taken to go on from a message no longer the run's edge and dropped, and the press walked again: 24 reads.
+    "a walk back to a run whose oldest go one by one meanwhile joins where they lay",
+    0,
+    [
+      { t: "burst", n: 100, newest: true, at: Number.MIN_VALUE },
+      { t: "deep", n: 2 },
+      { t: "switch" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 225 },
+      { t: "own", echoFirst: false, pageSkewMs: 28712952, later: false },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 556 },
+      { t: "crumble", n: 16 },
+    ],
+    {},
+  ],
+  [
+    // A reader at the newest of a room of 150 presses older as two floods come in one batch: the run the reader saw
+    // grew past its bounds and was trimmed above their window's first, so the press went on a window below the newest
+    // instead, nowhere near what they saw.
+    "a daemon that pages by number: a press of older at the newest goes on below its window though a flood trimmed it meanwhile",
+    150,
+    [
+      { t: "stall", ms: 3994 },
+      { t: "delete", at: 0.999, near: true, zone: "above" },
+      { t: "head" },
+      { t: "flood", n: 1299 },
+      { t: "flood", n: 1005 },
+      { t: "crumble", n: 1 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // A reader at the room's first while the floods' events are still on their way: of the two runs above the
+    // reader's, the nearer holds a place counted before the floods. The press went by it and read the same page around
+    // the reader's newest again and again: it lay inside the other run, already held.
+    "a daemon that pages by number: a press of newer goes by the run above that lies deepest",
+    150,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 196 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "open" },
+      { t: "flood", n: 1010 },
+      { t: "crumble", n: 11 },
+      { t: "newer" },
+      { t: "flood", n: 1112 },
+      { t: "deep", n: 17 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

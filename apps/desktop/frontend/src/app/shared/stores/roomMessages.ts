@@ -561,6 +561,7 @@ async function readPage(
     number: next.cursor ? undefined : next.page,
     ask: page.id,
     from: next.from,
+    edge: next.edge,
     above: next.above ?? null,
     around: next.around,
     catchUp,
@@ -595,7 +596,7 @@ async function readOlder(
   const was = shown ?? windowOf(roomModelOf(chat))[0];
   const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
   const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
-  const from = shown?.id ?? null;
+  const from = shown ?? null;
   // A reader who was at the newest stays where their window began: a head or new messages the page took since
   // (a read ahead of this one, a batch not drawn yet) do not take them up first. The next read is chosen from there.
   if (from && (next.kind === "page" || next.kind === "walk")) {
@@ -656,7 +657,8 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
   const { id: headAsk, answer: head } = headRead;
   // The head is the whole room: it reaches the first message itself.
   if (!head.has_more) {
-    await deliver(chat, { kind: "page", page: head as unknown as RoomMessagePage, ask: headAsk, from, catchUp: false });
+    const page = head as unknown as RoomMessagePage;
+    await deliver(chat, { kind: "page", page, ask: headAsk, from, edge: target, catchUp: false });
     return;
   }
   await deliver(chat, { kind: "head", snapshot: head, ask: headAsk });
@@ -670,7 +672,7 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     // It must hold something below the run: a page that only ends at its oldest message joins nothing.
     if (page.messages.some((m) => byTime(m, target) < 0) || !page.has_more) {
       if (links.length) await deliver(chat, { kind: "links", links });
-      await deliver(chat, { kind: "page", page, ask: id, from, catchUp: false });
+      await deliver(chat, { kind: "page", page, ask: id, from, edge: target, catchUp: false });
       return;
     }
     const given = linkGiven(chat, { page });

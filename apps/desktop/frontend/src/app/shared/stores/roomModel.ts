@@ -14,20 +14,20 @@
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
 // - A run's `before` is the boundary below its oldest, and only that run's: a cursor, or how deep its message lies; one with nothing more below has no run and no copies below it.
-// - A numbered place has whole counts: at least `depth` messages lie at or above its message, every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
+// - A numbered place has whole counts: at least `depth` messages lie at or above its message (above where a deleted `floor` lay), every delete to `seq` counted (and, with `blind`, none after it); its `guess` and `hi` only choose the page to ask.
 // - A run's `below` holds live copies older than its oldest (and than where it begins, `floor`), in order, at most BELOW_LIMIT; its `cut` lies below its oldest too.
 // - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
 // - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there, where that lies below the run above.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
-// - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press.
+// - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press (just above there, where that is let go).
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
-// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there, every change the stream has not brought counted as a delete above it.
+// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it.
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
@@ -220,7 +220,15 @@ export function paging(model: RoomModel | undefined) {
 // ladder's place `above`.
 export type NextRead =
   | { kind: "held" }
-  | { kind: "page"; from: string; cursor: string; page?: number; above?: RoomMessage; around?: boolean }
+  | {
+      kind: "page";
+      from: string;
+      cursor: string;
+      page?: number;
+      above?: RoomMessage;
+      around?: boolean;
+      edge?: RoomMessage;
+    }
   | { kind: "walk"; from: string }
   | { kind: "head" }
   | { kind: "none" };
@@ -234,11 +242,12 @@ export function nextOlder(model: RoomModel | undefined, heard = model?.sequence 
   if (windowStart(model) > 0) return { kind: "held" };
   if (run.before?.hasMore === false) return { kind: "none" };
   // A page goes on from where the run begins (its oldest deleted, where that lay), whatever goes meanwhile.
-  const from = (run.floor ?? run.copies[0].m).id;
+  const edge = run.floor ?? run.copies[0].m;
+  const from = edge.id;
   if (model.byNumber && !run.before?.cursor)
-    return { kind: "page", from, cursor: "", page: pageUnder(model, model.view.run, heard) };
+    return { kind: "page", from, edge, cursor: "", page: pageUnder(model, model.view.run, heard) };
   return run.before?.cursor
-    ? { kind: "page", from, cursor: run.before.cursor }
+    ? { kind: "page", from, edge, cursor: run.before.cursor }
     : { kind: "walk", from: run.copies[0].m.id };
 }
 
@@ -278,7 +287,7 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
     // From around the newest copy at or below the mark.
     let at = run.copies.length - 1;
     while (at > 0 && byTime(run.copies[at].m, mark) > 0) at--;
-    return around(model, model.view.run, at, false);
+    return aboveRun(model, model.view.run, at, model.sequence, false);
   }
   const link = linkAbove(model, mark);
   return link ? { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) } : { kind: "head" };
@@ -298,17 +307,7 @@ export function nextNewer(model: RoomModel | undefined, fill = true, heard = mod
   const last = model.view.run === model.runs.length - 1;
   const heldAbove = run.copies.length - (windowStart(model) + WINDOW_LIMIT);
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
-  if (model.byNumber) {
-    const i = model.view.run;
-    const above = model.runs[i + 1];
-    // The page below the run above fills the gap only where it reaches the shown run: that run's place as
-    // proven, not a deeper guess (a page that stops short joins the run above, and at the head its bound
-    // lets it go again).
-    const between = above && depthOf(model, i).guess - (run.copies.length - 1) - depthOf(model, i + 1, heard).lo;
-    if (above && between <= PAGE_SIZE)
-      return { kind: "page", from: above.copies[0].m.id, cursor: "", page: pageUnder(model, i + 1, heard) };
-    return around(model, i);
-  }
+  if (model.byNumber) return aboveRun(model, model.view.run, run.copies.length - 1, heard, true);
   const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
   if (!link) return { kind: "head" };
   return { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) };
@@ -1304,11 +1303,12 @@ function moved(b: Boundary & { depth: number }, k: number): Boundary {
 // with the sequence and blindness that proof counts from; and where a read
 // looks first: the place's guess moved on by the new messages come since,
 // within the estimate `hi` (the room's size a page gave, or a page that lay below).
-function depthOf(m: RoomModel, i: number, heard = m.sequence) {
+// For a page asked at `asked`, only copies known to exist then count (the daemon may have read it before).
+function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) {
   const b = m.runs[i].before;
   let held = 0;
   for (let j = i; j < m.runs.length; j++)
-    if (m.runs[j].epoch === m.epoch && !m.runs[j].stale) held += m.runs[j].copies.length;
+    if (m.runs[j].epoch === m.epoch && !m.runs[j].stale) for (const c of m.runs[j].copies) if (c.since <= asked) held++;
   const place = numbered(b)
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
@@ -1325,20 +1325,53 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence) {
   return { ...proof, guess, hi };
 }
 
-// The page by number around run `i`'s copy `at` (its newest): the one holding the message
-// just above it (and, where it lies as guessed, it too), or where the place
-// counts from before a gap, as much higher as the deletes since could have
-// moved it; the head where that is the newest page (unless `head` is false:
-// read again from there down).
+// The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
+// above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
+// short (each miss doubles the step), or halfway to a page below it; within a page of the run above, the page
+// below that run (one that stops short joins the run above, and at the head its bound lets it go again).
+function aboveRun(
+  m: RoomModel,
+  i: number,
+  at: number,
+  heard: number,
+  head: boolean,
+): Extract<NextRead, { kind: "page" | "head" }> {
+  if (i + 1 >= m.runs.length) return around(m, i, at, head);
+  const d = depthOf(m, i);
+  // Of the runs above, the one that lies deepest as proven or guessed (a place counted before new messages
+  // came proves little, and the guess only chooses the page).
+  const deep = (j: number) => depthOf(m, j, heard).guess;
+  let j = i + 1;
+  for (let k = j + 1; k < m.runs.length; k++) if (deep(k) > deep(j)) j = k;
+  const begins = deep(j);
+  const guessed = newestGuessed(m, i, at);
+  const newest =
+    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
+  if (newest - begins <= PAGE_SIZE)
+    return { kind: "page", from: m.runs[j].copies[0].m.id, cursor: "", page: pageUnder(m, j, heard) };
+  return around(m, i, at, head, newest);
+}
+
+// How deep run `i`'s copy `at` is guessed to lie: where the place counts from
+// before a gap, as much higher as the deletes since could have moved it.
+function newestGuessed(m: RoomModel, i: number, at: number): number {
+  const d = depthOf(m, i);
+  const moved = d.blind ? Math.max(0, m.sequence - d.seq) : 0;
+  return d.guess - at - moved;
+}
+
+// The page by number around run `i`'s copy `at` (its newest), lying at
+// `newest`: the one holding the message just above it (and, where it lies as
+// guessed, it too); the head where that is the newest page (unless `head` is
+// false: read again from there down).
 function around(
   m: RoomModel,
   i: number,
   at = m.runs[i].copies.length - 1,
   head = true,
+  newest = newestGuessed(m, i, at),
 ): Extract<NextRead, { kind: "page" | "head" }> {
-  const d = depthOf(m, i);
-  const moved = d.blind ? Math.max(0, m.sequence - d.seq) : 0;
-  const page = pageBelow(d.guess - at - 2 - moved);
+  const page = pageBelow(newest - 2);
   if (page === 1 && head) return { kind: "head" };
   return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true };
 }
@@ -1360,7 +1393,10 @@ function pageUnder(m: RoomModel, i: number, heard: number): number {
 // further down than the proven depth; or the room's first lies above it), or
 // where the edge lies (deeper than the page holds; above its start; within
 // the room's size), with `floor`, the proven depth as the page counts.
-type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean };
+// `next`: the edge is where a deleted oldest lay, not a message, and `next` the one held just above it: the
+// edge's depth counts the messages above it alone, so a page whose oldest is `next` measures it exactly
+// (one that lacks `next` lies above it, `next` counted).
+type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean; next?: RoomMessage };
 type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number };
 function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const msgs = r.page.messages ?? [];
@@ -1373,7 +1409,8 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   if (below && below < msgs.length) return true;
   if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq, floor: low };
   if (!r.page.has_more) return true;
-  const exact = msgs.some((x) => x.id === edge.to.id);
+  const oldest = msgs.reduce<RoomMessage | undefined>((a, x) => (!a || byTime(x, a) < 0 ? x : a), undefined);
+  const exact = msgs.some((x) => x.id === edge.to.id) || (!!edge.next && oldest?.id === edge.next.id);
   return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact, floor: low };
 }
 
@@ -1491,20 +1528,24 @@ export function placeGiven(read: PageRead): Boundary | null {
 // The edge a page was asked at: below a run's oldest (`into`), below a place of
 // the ladder whose message is not held (`above`), or (by number) around a run's
 // newest; null when that edge has changed meanwhile (it is asked again).
-function placeAsked(m: RoomModel, input: PageInput, heard: number) {
+function placeAsked(m: RoomModel, input: PageInput, heard: number, asked: number) {
   if (input.around) {
     const into = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === input.from));
     const to = into < 0 ? undefined : m.runs[into].copies.find((c) => c.m.id === input.from)!.m;
     return to ? { into, to, edge: null } : null;
   }
-  // Its oldest deleted, a run begins where that lay: a page below there goes on from it.
-  const edge = (r: Run) => (r.floor?.id === input.from ? r.floor : r.copies[0]?.m);
-  const found = m.runs.findIndex((r) => edge(r)?.id === input.from);
+  // Its oldest deleted, a run begins where that lay: a page below there goes on from it. So does one
+  // asked below a later oldest deleted since (every copy between went before it).
+  const gone = input.edge && input.from in m.deleted ? input.edge : null;
+  const between = (r: Run) => !!gone && !!r.floor && byTime(r.floor, gone) <= 0 && byTime(gone, r.copies[0].m) < 0;
+  const edge = (r: Run) => (r.floor?.id === input.from || between(r) ? r.floor : r.copies[0]?.m);
+  const found = m.runs.findIndex((r) => edge(r)?.id === input.from || between(r));
   const into = found < 0 ? undefined : found;
   const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
-  if (!to || to.id !== input.from) return null;
-  const d = into === undefined ? null : depthOf(m, into, heard);
-  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind } };
+  if (!to || (to.id !== input.from && !(into !== undefined && between(m.runs[into])))) return null;
+  const d = into === undefined ? null : depthOf(m, into, heard, asked);
+  const next = into !== undefined && to === m.runs[into].floor ? m.runs[into].copies[0].m : undefined;
+  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind, next } };
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
@@ -1513,7 +1554,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const seq = seqOf(input.page);
   const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
   const heard = input.heard ?? m.sequence;
-  const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard);
+  const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
   if (!at || (input.number && !at.edge && !input.around)) return m;
   const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
   if (!Array.isArray(taken) || !taken.length) return Array.isArray(taken) ? m : taken;
@@ -1554,10 +1595,12 @@ function keeping(run: Run, top: number, keep: string | null | undefined): number
 // A press of older made at the newest takes the reader off it where the
 // window began when they pressed: new messages or a head taken since the
 // press (the page had them, the screen did not) do not take them up.
-function pinned(m: RoomModel, from: string | null | undefined): RoomModel {
+function pinned(m: RoomModel, from: RoomMessage | null | undefined): RoomModel {
   if (m.view.top || !from) return m;
-  const run = m.runs.findIndex((r) => r.copies.some((c) => c.m.id === from));
-  if (run >= 0) return bound({ ...m, view: { run, top: m.runs[run].copies.find((c) => c.m.id === from)!.m } });
+  // Let go meanwhile (deleted, or trimmed as the view went up to a head): from the message held just above it.
+  const run = m.runs.findIndex((r) => byTime(r.copies[r.copies.length - 1].m, from) >= 0);
+  const top = run >= 0 ? m.runs[run].copies.find((c) => byTime(c.m, from) >= 0)!.m : null;
+  if (top) return bound({ ...m, view: { run, top } });
   const shown = shownRun(m);
   return shown ? { ...m, view: { ...m.view, top: shown.copies[windowStart(m)].m } } : m;
 }

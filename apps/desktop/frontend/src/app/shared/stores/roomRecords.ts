@@ -146,11 +146,13 @@ export type RoomInput =
       keep?: string | null;
       above?: RoomMessage | null;
       around?: boolean;
+      // The message `from` names, as it was when the read was asked.
+      edge?: RoomMessage;
     }
   // Places to read from by cursor that a walk passed (its pages not kept).
   | { kind: "links"; links: Link[] }
   // The view moves a page within what is held; `keep` stays in the window, and
   // the message after `shown` (the window's newest when the press began) comes into it.
   // `from`: the window's first message when the press was made.
-  | { kind: "older"; keep?: string | null; from?: string | null }
+  | { kind: "older"; keep?: string | null; from?: RoomMessage | null }
   | { kind: "newer"; shown?: string | null };
