@@ -5,6 +5,7 @@
 #include "loop_post.hpp"
 #include "loop_stall.hpp"
 #include "native_drop.hpp"
+#include "page_arguments.hpp"
 #include "session_bus_check.hpp"
 #include "window_zoom.hpp"
 #include "zel/desktop/base/log.hpp"
@@ -761,8 +762,11 @@ void GtkShell::evaluate(Window& window, const std::string& script) {
 
 void GtkShell::call_page(Window& window, std::string_view body, GVariant* arguments,
                          std::function<void()> done) {
+  // WebKit only reads the arguments (transfer none): a floating reference
+  // passed as it is would never be freed, one per batch of events.
+  PageArguments owned(arguments);
   webkit_web_view_call_async_javascript_function(
-      window.view, body.data(), static_cast<gssize>(body.size()), arguments, nullptr, nullptr, nullptr,
+      window.view, body.data(), static_cast<gssize>(body.size()), owned.get(), nullptr, nullptr, nullptr,
       [](GObject* object, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void()>> done(static_cast<std::function<void()>*>(data));
         GError* error = nullptr;

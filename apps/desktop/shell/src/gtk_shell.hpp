@@ -116,8 +116,9 @@ public:
                      const std::vector<std::string>& targets);
   void evaluate(Window& window, const std::string& script);
   // Runs `body` as the body of an async function with `arguments` (a{sv}, or
-  // null) in the page; `done`, when given, runs on the loop once the promise
-  // it returns has settled (or the call could not be made).
+  // null; a floating one is the call's to free) in the page; `done`, when
+  // given, runs on the loop once the promise it returns has settled (or the
+  // call could not be made).
   void call_page(Window& window, std::string_view body, GVariant* arguments, std::function<void()> done);
   // Hands a batch of events (EventOutbox's JSON array) to the page; `done`,
   // when given, runs on the loop once the page has taken it (or could not).
