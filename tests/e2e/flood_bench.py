@@ -41,7 +41,7 @@ A stage of 0 seconds is left out. The defaults (60 300 20 30 4 300) take about t
 The exit code is 1 when any accepted message could not be reached, a list was out of order, the
 page's longest task passed TASK_LIMIT_S, or the page stopped answering: then the bench says while
 doing what, whether the window's web process ended and what the desktop's log says of it. It is 1
-too when a flood passed a bound of CLICK_P95_S, RELEASE_MIB or LEVEL_MIB (below), each judged only
+too when a flood passed a bound of CLICK_P95_S, RELEASE_MIB, LEVEL_MIB or DESKTOP_LEVEL_MIB (below), each judged only
 where the run is long enough to show it: three 5-minute floods, each settled two minutes, are
     python3 tests/e2e/flood_bench.py build/bench/bin 300 0 20 120 0 600 --floods 3
 """
@@ -82,6 +82,11 @@ MIN_CLICKS = 20
 RELEASE_S = 60
 RELEASE_MIB = 100
 LEVEL_MIB = 60
+# What the desktop process itself holds of a flood is bounded (the shell's outbox, replies held a minute): settled,
+# each flood after the first leaves its own memory at most DESKTOP_LEVEL_MIB above the flood before. A holder that
+# grows with what was delivered shows here first, long before the tree's bound: one that kept a call's arguments
+# per batch of events added 9 MiB a two-minute flood.
+DESKTOP_LEVEL_MIB = 4
 
 
 SEEDS = 200
@@ -700,6 +705,12 @@ def over_bounds(results):
         if own - idle["own"] > RELEASE_MIB:
             out.append(f"flood {k + 1}: {r['settle_s']:.0f} s after, the tree's own memory {own:.0f} MiB is "
                        f"{own - idle['own']:+.0f} on idle (bound +{RELEASE_MIB})")
+        if k >= 1:
+            desktop = r["memory_settled"]["own_by_kind"].get("desktop", 0.0)
+            before = floods[k - 1]["memory_settled"]["own_by_kind"].get("desktop", 0.0)
+            if desktop - before > DESKTOP_LEVEL_MIB:
+                out.append(f"flood {k + 1} leaves the desktop process's own memory {desktop - before:+.1f} MiB above "
+                           f"the flood before ({desktop:.1f} MiB; bound +{DESKTOP_LEVEL_MIB})")
         if k >= 2 and own - floods[k - 1]["memory_settled"]["own"] > LEVEL_MIB:
             out.append(f"flood {k + 1} leaves the tree's own memory {own - floods[k - 1]['memory_settled']['own']:+.0f}"
                        f" MiB above the flood before (bound +{LEVEL_MIB})")
