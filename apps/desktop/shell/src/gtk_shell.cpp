@@ -900,7 +900,7 @@ void GtkShell::send_events(Window& window) {
     if (window.events.empty()) release_after_burst();
     return;
   }
-  handed_bytes_ += batch->events.size();
+  release_.handed(batch->events.size());
   deliver_batch(window, std::move(batch->events), [this, label = window.label, ticket = batch->ticket] {
     auto* window = find_window(label);
     if (!window) return;
@@ -909,24 +909,16 @@ void GtkShell::send_events(Window& window) {
   });
 }
 
-// The C library keeps what the core's threads and this loop freed of a burst
-// (each event read, forwarded, batched, held and handed over) in its arenas;
-// returned only when asked. Asked once a burst of kBurstBytes or more has
-// gone and the outboxes stayed empty for a second: not in the middle of a
-// flood, where the pages' batches follow each other closely.
 void GtkShell::release_after_burst() {
-  static constexpr std::size_t kBurstBytes = 32 * 1024 * 1024;
-  if (handed_bytes_ < kBurstBytes || release_armed_) return;
-  release_armed_ = true;
+  if (!release_.arm()) return;
   g_timeout_add_seconds(
       1,
       [](gpointer self) -> gboolean {
         auto* shell = static_cast<GtkShell*>(self);
-        shell->release_armed_ = false;
-        if (std::ranges::all_of(shell->windows_, [](const auto& w) { return w->events.empty(); })) {
-          shell->handed_bytes_ = 0;
-          platform::release_free_memory();
-        }
+        const bool empty =
+            std::ranges::all_of(shell->windows_, [](const auto& w) { return w->events.empty(); });
+        if (shell->release_.check(empty) == BurstRelease::Check::Again) return G_SOURCE_CONTINUE;
+        platform::release_free_memory();
         return G_SOURCE_REMOVE;
       },
       this);

@@ -3,6 +3,7 @@
 // window code and the shell commands.
 
 #include "bridge_script.hpp"
+#include "burst_release.hpp"
 #include "event_outbox.hpp"
 #include "hand_over_wait.hpp"
 #include "held_replies.hpp"
@@ -214,10 +215,7 @@ private:
   bool quitting_ = false;   // the windows are going: none is shown again
   TrayPresence tray_shown_; // main thread
   double zoom_ = 1.0;       // every window's page zoom
-  // Bytes of events handed to the pages since their memory was last given back, and whether a
-  // release is waiting for the outboxes to stay empty (main thread).
-  std::size_t handed_bytes_ = 0;
-  bool release_armed_ = false;
+  BurstRelease release_;    // when what the pages' bursts of events left freed is given back
   // Events and replies sent from any thread, waiting for the main loop: one
   // wake-up takes them all.
   std::mutex outgoing_mutex_;
