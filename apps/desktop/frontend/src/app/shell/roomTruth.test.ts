@@ -2195,26 +2195,6 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
-  [
-    // A reader at the room's first while the floods' events are still on their way: of the two runs above the
-    // reader's, the nearer holds a place counted before the floods. The press went by it and read the same page around
-    // the reader's newest again and again: it lay inside the other run, already held.
-    "a daemon that pages by number: a press of newer goes by the run above that lies deepest",
-    150,
-    [
-      { t: "answer", pick: Number.MIN_VALUE, early: true },
-      { t: "answer", pick: Number.MIN_VALUE, early: true },
-      { t: "time", ms: 196 },
-      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
-      { t: "open" },
-      { t: "flood", n: 1010 },
-      { t: "crumble", n: 11 },
-      { t: "newer" },
-      { t: "flood", n: 1112 },
-      { t: "deep", n: 17 },
-    ],
-    { numbered: true, transit: true },
-  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1338,17 +1338,12 @@ function aboveRun(
 ): Extract<NextRead, { kind: "page" | "head" }> {
   if (i + 1 >= m.runs.length) return around(m, i, at, head);
   const d = depthOf(m, i);
-  // Of the runs above, the one that lies deepest as proven or guessed (a place counted before new messages
-  // came proves little, and the guess only chooses the page).
-  const deep = (j: number) => depthOf(m, j, heard).guess;
-  let j = i + 1;
-  for (let k = j + 1; k < m.runs.length; k++) if (deep(k) > deep(j)) j = k;
-  const begins = deep(j);
+  const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
   const newest =
     guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
   if (newest - begins <= PAGE_SIZE)
-    return { kind: "page", from: m.runs[j].copies[0].m.id, cursor: "", page: pageUnder(m, j, heard) };
+    return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: pageUnder(m, i + 1, heard) };
   return around(m, i, at, head, newest);
 }
 
