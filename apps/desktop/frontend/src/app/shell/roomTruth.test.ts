@@ -2195,6 +2195,41 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // A reader at the room's first message, the room left; its head read before a flood of 1,110 and answered after it.
+    // The press read the page the reader's place guessed, which the flood had filled with messages above the head's run, again and again.
+    "a daemon that pages by number: a press of newer past a head read before a flood looks below the run that page found above it",
+    1500,
+    [
+      { t: "deep", n: 29 },
+      { t: "deep", n: 25 },
+      { t: "visit", n: 1 },
+      { t: "deep", n: 18 },
+      { t: "flood", n: 1110 },
+      { t: "newer" },
+      { t: "deep", n: 30 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // The reader's run reaches the room's first message; a head read before a flood lies 900 above it, the flood unheard of.
+    // The press read the page under that head's run, one at a time toward the reader, and showed nothing before its reads ran out.
+    "a daemon that pages by number: a press of newer below a head that a flood left behind goes on from just above the reader",
+    150,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 196 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "open" },
+      { t: "flood", n: 1010 },
+      { t: "crumble", n: 11 },
+      { t: "newer" },
+      { t: "flood", n: 1112 },
+      { t: "deep", n: 17 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

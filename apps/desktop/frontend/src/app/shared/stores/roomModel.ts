@@ -1298,30 +1298,40 @@ function moved(b: Boundary & { depth: number }, k: number): Boundary {
   return { ...b, depth: by(b.depth)!, guess: by(b.guess), hi: by(b.hi) };
 }
 
-// How deep run `i`'s oldest lies: proven (its place's depth, or the copies the
-// current runs from it up hold, all of them real messages at or above it),
-// with the sequence and blindness that proof counts from; and where a read
-// looks first: the place's guess moved on by the new messages come since,
-// within the estimate `hi` (the room's size a page gave, or a page that lay below).
+// How deep run `i`'s oldest lies: proven (its place's depth; the copies the
+// current runs from it up hold, all of them real messages at or above it; or
+// a run above's place with the current copies between), with the sequence and
+// blindness that proof counts from; and where a read looks first: the place's
+// guess moved on by the new messages come since, within the estimate `hi`
+// (the room's size a page gave, or a page that lay below).
 // For a page asked at `asked`, only copies known to exist then count (the daemon may have read it before).
+type Proof = { lo: number; seq: number; blind: boolean };
 function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) {
   const b = m.runs[i].before;
-  let held = 0;
-  for (let j = i; j < m.runs.length; j++)
-    if (m.runs[j].epoch === m.epoch && !m.runs[j].stale) for (const c of m.runs[j].copies) if (c.since <= asked) held++;
   const place = numbered(b)
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
   // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
-  // Of the two proofs the one that leaves more once the changes each has not counted are taken as deletes.
-  const counted = place.blind ? place.seq : Math.max(heard, place.seq);
-  const proof =
-    held - place.depth > counted - heard
-      ? { lo: held, seq: heard, blind: false }
-      : { lo: place.depth, seq: place.seq, blind: !!place.blind };
+  // Of the proofs the one that leaves most once the changes each has not counted are taken as deletes.
+  const best = (a: Proof, b: Proof | null) => (b && b.lo + counted(b) > a.lo + counted(a) ? b : a);
+  const counted = (p: Proof) => (p.blind ? p.seq : Math.max(heard, p.seq));
+  const held: Copy[] = [];
+  let above: Proof | null = null;
+  for (let j = i; j < m.runs.length; j++) {
+    const run = m.runs[j];
+    // A run above begins where its place says: the current copies below there lie deeper still.
+    if (j > i && numbered(run.before)) {
+      const under = held.filter((c) => byTime(c.m, run.floor ?? run.copies[0].m) < 0).length;
+      const { depth, seq, blind } = run.before;
+      above = best({ lo: depth + under, seq: Math.min(seq, heard), blind: !!blind }, above);
+    }
+    if (run.epoch === m.epoch && !run.stale) held.push(...run.copies.filter((c) => c.since <= asked));
+  }
+  const own = best({ lo: place.depth, seq: place.seq, blind: !!place.blind }, { lo: held.length, seq: heard, blind: false });
+  const proof = best(own, above);
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
-  const guess = Math.max(proof.lo, Math.min((place.guess ?? place.depth) + since, hi));
+  const guess = Math.max(own.lo, Math.min((place.guess ?? place.depth) + since, hi));
   return { ...proof, guess, hi };
 }
 
