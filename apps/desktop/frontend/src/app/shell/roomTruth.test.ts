@@ -2230,6 +2230,28 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A reader at the room's first message, their run kept across a restart; a head pushed as they press newer cuts the run to the window.
+    // The press moved within what it had found held above the window, which was gone: nothing newer showed.
+    "a press of newer decided on copies held above the window reads on when a head lets them go first",
+    0,
+    [
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "flood", n: 1081 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 566 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "burst", n: 100, newest: false, at: Number.MIN_VALUE },
+      { t: "deep", n: 11 },
+      { t: "stall", ms: 1286 },
+      { t: "deep", n: 8 },
+      { t: "restart", kept: Number.MIN_VALUE, retained: true },
+      { t: "crumble", n: 6 },
+      { t: "head" },
+      { t: "newer" },
+    ],
+    {},
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -696,12 +696,17 @@ export function loadNewerRoomMessages(chat: string, profile: string): Promise<vo
 
 async function readNewer(chat: string, profile: string): Promise<void> {
   // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
-  const shown = windowOf(roomModelOf(chat)).at(-1)?.id ?? null;
+  const was = windowOf(roomModelOf(chat)).at(-1);
+  const shown = was?.id ?? null;
+  const moved = () => !was || windowOf(roomModelOf(chat)).some((m) => byTime(m, was) > 0);
   for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
     const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES, heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
       await deliver(chat, { kind: "newer", shown });
-      break;
+      // What was held above the window may have gone before the move (a head cut a run kept across a gap
+      // to the window): read on then.
+      if (moved() || !paging(roomModelOf(chat)).hasNewer) break;
+      continue;
     }
     if (next.kind !== "head" && next.kind !== "page") break;
     if (reads === CATCH_UP_PAGES) return;
