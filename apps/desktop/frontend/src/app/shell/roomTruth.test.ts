@@ -2252,6 +2252,22 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     {},
   ],
+  [
+    // A page that held the room's 54 messages; the daemon's account data made anew (another instance), its stream begun again; the newest sent again with a later update.
+    // The head read before that came after it: the model started over for the new instance and let go of the copy sent again, which had replaced the old instance's.
+    "a message sent again after the daemon's data was made anew stands over the head read before it",
+    0,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 54 },
+      { t: "reborn" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "resend", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+    ],
+    {},
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

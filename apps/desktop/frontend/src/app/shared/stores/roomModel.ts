@@ -921,7 +921,12 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
   };
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
-  const waiting = m.awaiting ? m.waiting.map(current) : [];
+  // The stream since the gap is the new instance's: what of it replaced copies the old one's runs held waits too.
+  const came = new Map<string, Copy>();
+  for (const c of m.runs.flatMap((r) => [...r.copies, ...r.below]))
+    if (c.since > m.gapTick) came.set(c.m.id, current(c));
+  for (const c of m.waiting) came.set(c.m.id, current(c));
+  const waiting = m.awaiting ? [...came.values()].sort(byCopy).slice(-WAITING_LIMIT) : [];
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.map(current));
   return { ...emptyRoom(instance), ...kept, waiting, leftOut };
 }
@@ -1327,7 +1332,10 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
     }
     if (run.epoch === m.epoch && !run.stale) held.push(...run.copies.filter((c) => c.since <= asked));
   }
-  const own = best({ lo: place.depth, seq: place.seq, blind: !!place.blind }, { lo: held.length, seq: heard, blind: false });
+  const own = best(
+    { lo: place.depth, seq: place.seq, blind: !!place.blind },
+    { lo: held.length, seq: heard, blind: false },
+  );
   const proof = best(own, above);
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
