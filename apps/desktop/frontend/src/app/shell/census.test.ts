@@ -76,6 +76,7 @@ describe("what the page holds of a flooded room", () => {
     expect(parts.leftOut).toBeLessThanOrEqual(LEFT_OUT_LIMIT);
     expect(parts.ladder).toBeLessThanOrEqual(LADDER_LIMIT);
     expect(parts.tombstones).toBeLessThanOrEqual(TOMBSTONE_LIMIT);
+    expect(parts.edits).toBeLessThanOrEqual(TOMBSTONE_LIMIT);
     // Eight times the messages hold what the short flood held, give or take its ladder's places.
     const bytes = (s: CacheState) => reach([s]).bytes;
     expect(bytes(long)).toBeLessThan(bytes(short) * 1.5);

@@ -51,6 +51,7 @@ export interface RoomCensus {
   leftOut: number;
   ladder: number;
   tombstones: number;
+  edits: number;
   asks: number;
   links: number;
   window: number;
@@ -65,6 +66,7 @@ export function roomCensus(model: RoomModel, window: readonly unknown[] | undefi
     leftOut: model.leftOut?.copies.length ?? 0,
     ladder: model.ladder.length,
     tombstones: Object.keys(model.deleted).length,
+    edits: Object.keys(model.edited).length,
     asks: Object.keys(model.asks).length,
     links: model.runs.reduce((n, r) => n + Object.keys(r.links).length, 0),
     window: window?.length ?? 0,

@@ -2268,6 +2268,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     {},
   ],
+  [
+    // A reader at the room's first message of 1,273; a head asked; the newest edited (no update time) while it was on its way; the room left, which let go of the edited copy.
+    // The head, read before the edit, came after: it brought the copy from before it, and the room showed that.
+    "a daemon that pages by number: an edit taken and let go as the room went off screen stands over the head read before it",
+    0,
+    [
+      { t: "flood", n: 1273 },
+      { t: "deep", n: 7 },
+      { t: "visit", n: 4 },
+      { t: "deep", n: 13 },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "up", retained: false },
+      { t: "crumble", n: 4 },
+      { t: "edit", at: Number.MIN_VALUE, near: true, empty: true, zone: "below" },
+      { t: "visit", n: 3 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 136 },
+      { t: "time", ms: 214 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

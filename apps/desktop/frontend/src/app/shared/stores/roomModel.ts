@@ -7,7 +7,7 @@
 // The rules, one a line: `checkRoom` checks those one model shows after every
 // input; the property histories (src/test/roomHistory.ts) check the rest
 // against the daemon's room they play.
-// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken) and `deleted` (a tombstone per delete, at most TOMBSTONE_LIMIT, none above `sequence`) count for it alone.
+// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
 // - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
@@ -86,6 +86,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   view: { run: -1, top: null },
   waiting: [],
   deleted: {},
+  edited: {},
   asks: {},
   sequence: 0,
   emptyBefore: null,
@@ -100,12 +101,16 @@ export const emptyRoom = (instance = ""): RoomModel => ({
 
 const byCopy = (a: Copy, b: Copy) => byTime(a.m, b.m);
 const idsOf = (copies: readonly Copy[]) => new Map(copies.map((c, i) => [c.m.id, i]));
-// A read's copy, unless a delete newer than the read took the message.
+// A read's copy, unless a delete newer than the read took the message, or a
+// change or a message sent again since brought a newer one (which the model may have let go meanwhile).
 const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: number, since = model.tick): Copy[] => {
   const out = new Map<string, Copy>();
-  for (const m of messages)
-    if (m && typeof m.id === "string" && typeof m.inserted_at === "string" && !(model.deleted[m.id] >= seq))
-      out.set(m.id, { m, seq, since });
+  for (const m of messages) {
+    if (!m || typeof m.id !== "string" || typeof m.inserted_at !== "string" || model.deleted[m.id] >= seq) continue;
+    const edit = model.edited[m.id];
+    const copy = { m, seq, since };
+    out.set(m.id, edit ? { ...fresher(copy, edit), since } : copy);
+  }
   return [...out.values()].sort(byCopy);
 };
 // Of a copy held and one that came of the same message, the newer: by the
@@ -386,8 +391,14 @@ export function checkRoom(m: RoomModel): string[] {
   if (m.waiting.length && !m.awaiting) fail("messages wait with no gap open");
   if (!sorted(m.waiting) || m.waiting.length > WAITING_LIMIT) fail("waiting out of order or too many");
   if (Object.keys(m.deleted).length > TOMBSTONE_LIMIT) fail("more tombstones than TOMBSTONE_LIMIT");
+  if (Object.keys(m.edited).length > TOMBSTONE_LIMIT) fail("more edits kept than TOMBSTONE_LIMIT");
+  if (Object.values(m.edited).some((c) => c.seq > m.sequence)) fail("an edit above the sequence taken");
   const held = [...m.waiting, ...m.runs.flatMap((r) => [...r.copies, ...r.below])];
-  for (const c of held) if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
+  for (const c of held) {
+    if (c.m.id in m.deleted && m.deleted[c.m.id] >= c.seq) fail(`a deleted ${c.m.id} is held`);
+    const edit = m.edited[c.m.id];
+    if (edit && fresher(c, edit).m !== c.m) fail(`${c.m.id} is held older than its edit`);
+  }
   if (m.emptyBefore && (m.runs.length || m.emptyBefore.hasMore)) fail("an empty room's boundary beside runs or more");
   if (m.ladder.length > LADDER_LIMIT) fail("more places than LADDER_LIMIT");
   if (m.ladder.some((l) => !l.before.cursor)) fail("the ladder keeps a place with no cursor");
@@ -610,6 +621,14 @@ function replaceHeld(model: RoomModel, c: Copy): { model: RoomModel; held: boole
   return { model: { ...model, runs, waiting, leftOut: leftOutWith(model.leftOut, renewed) }, held: true };
 }
 
+// The copy a change or a message sent again brought, kept for the reads made
+// before it (the model may let go of the copy it replaced): the first kept out first.
+function withEdit(m: RoomModel, c: Copy): RoomModel {
+  const edited = without(m.edited, c.m.id);
+  const ids = Object.keys(edited);
+  return { ...m, edited: { ...(ids.length < TOMBSTONE_LIMIT ? edited : without(edited, ids[0])), [c.m.id]: c } };
+}
+
 // A live copy (an event, or a change): replaces what is held of it, else
 // joins where it leaves no hole: waiting while a gap is open, at the end of
 // the run at the head, within a run, or below one for the page that reaches
@@ -619,10 +638,11 @@ function live(model: RoomModel, c: Copy): RoomModel {
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
   const { model: replaced, held } = replaceHeld(model, c);
-  if (held) return replaced;
-  const above = runAbove(replaced, c);
+  const edited = held || c.seq > 0 ? withEdit(replaced, c) : replaced;
+  if (held) return edited;
+  const above = runAbove(edited, c);
   // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.
-  const m = { ...afterTold(replaced, c, above), arrivals: replaced.arrivals + 1 };
+  const m = { ...afterTold(edited, c, above), arrivals: edited.arrivals + 1 };
   if (m.awaiting && !insideCurrent(m, above, c)) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };

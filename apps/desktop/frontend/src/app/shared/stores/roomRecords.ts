@@ -84,6 +84,7 @@ export interface RoomModel {
   view: View;
   waiting: Copy[];
   deleted: Record<string, number>;
+  edited: Record<string, Copy>;
   asks: Record<string, Ask>;
   sequence: number;
   emptyBefore: Boundary | null;
