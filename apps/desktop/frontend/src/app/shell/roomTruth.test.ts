@@ -2289,6 +2289,22 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // A room of 150, read from the head; messages at the window's first deleted, then one deleted as each read of the press is asked.
+    // The run's oldest lay a message above a page's end: the page below could not be proven to go on from it and was dropped, the page above brought two messages, and so on, two a pair of reads.
+    "a daemon that pages by number: a press of older whose window's first goes before each answer keeps the page below that could not join",
+    150,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "time", ms: 100 },
+      { t: "crumble", n: 12 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "inside" },
+      { t: "stall", ms: 2768 },
+      { t: "deep", n: 12 },
+      { t: "crumble", n: 15 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

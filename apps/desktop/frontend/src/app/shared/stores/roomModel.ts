@@ -27,7 +27,7 @@
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
-// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it.
+// - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it; a page below that cannot is a run of its own.
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
@@ -1590,7 +1590,8 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
   if (!at || (input.number && !at.edge && !input.around)) return m;
   const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
-  if (!Array.isArray(taken) || !taken.length) return Array.isArray(taken) ? m : taken;
+  if (!Array.isArray(taken)) return input.around ? taken : apart(taken, input, at.to, seq, ask!.tick);
+  if (!taken.length) return m;
   const { into, to } = at;
   const last = taken[taken.length - 1];
   const p = last.page;
@@ -1617,6 +1618,23 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// A page by number below the edge that could not be proven to go on from it is
+// still a stretch of the room: it stays as a run of its own (up to its newest),
+// and the page that proves the join meets it too.
+function apart(m: RoomModel, input: PageInput, to: RoomMessage, seq: number, askTick: number): RoomModel {
+  const p = input.page;
+  const msgs = p.messages ?? [];
+  if (!input.number || !msgs.length || msgs.some((x) => byTime(x, to) >= 0)) return m;
+  const copies = readCopies(m, msgs, seq);
+  if (!copies.length) return m;
+  const more = !!p.has_more || input.number < Number(p.total_pages);
+  const before = numberedPlace(PAGE_SIZE * (input.number - 1) + msgs.length, seq, m.arrivals, more);
+  const newest = copies[copies.length - 1].m;
+  const span = { from: more ? copies[0].m : null, to: { ...newest, id: `${newest.id}\u0000` }, after: null };
+  const read: Read = { copies, seq, ...span, before, askTick };
+  return joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false });
 }
 
 // The window's first index, moved no further back than keeps `keep` in the window.
