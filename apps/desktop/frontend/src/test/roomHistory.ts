@@ -1125,6 +1125,36 @@ export const deepSeededArb = fc.oneof(
   { weight: 3, arbitrary: fc.integer({ min: 0, max: 1600 }) },
   { weight: 4, arbitrary: fc.integer({ min: 2000, max: 5000 }) },
 );
+// Histories like one that showed a fault: its steps, with the room's size
+// and the steps' counts and times moved by up to a quarter. A fault lies among
+// its like, so a mend undone shows here, where the generator's own histories
+// reach it only now and then (a shrunk history is the least that shows it:
+// a step dropped or put in mostly hides it).
+export function nearArb(seeded: number, steps: readonly Step[]): fc.Arbitrary<[number, Step[]]> {
+  const by = fc.option(fc.double({ min: -0.25, max: 0.25, noNaN: true }), { freq: 2 });
+  const near = (n: number, k: number | null) => (k === null ? n : Math.max(1, Math.round(n * (1 + k))));
+  return fc.tuple(by, fc.array(by, { minLength: steps.length, maxLength: steps.length })).map(([size, moves]) => [
+    seeded && near(seeded, size === null ? null : size / 2.5),
+    steps.map((step, i) => {
+      const moved: Record<string, unknown> = { ...step };
+      for (const k of ["n", "ms"]) if (typeof moved[k] === "number") moved[k] = near(moved[k] as number, moves[i]);
+      return moved as Step;
+    }),
+  ]);
+}
+
+// Every history near each of `found` reaches the truth (runs each: ROOM_TRUTH_NEAR_RUNS).
+export async function truthNearFound(found: readonly [string, number, Step[], Options?][]) {
+  for (const [name, seeded, steps, opts] of found) {
+    const runs = Number(env.ROOM_TRUTH_NEAR_RUNS ?? 2);
+    const property = fc.asyncProperty(nearArb(seeded, steps), async ([s, st]) =>
+      reachesTruth(await history(s, st, opts ?? {})),
+    );
+    const out = await fc.check(property, { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219) });
+    if (out.failed) throw new Error(`near "${name}": ${fc.defaultReportMessage(out)}`);
+  }
+}
+
 export function truthAfterAnyHistory(
   steps: fc.Arbitrary<Step>,
   opts: Omit<Options, "transit"> = {},

@@ -26,6 +26,7 @@ import {
   stepArb,
   TRUTH_TIMEOUT,
   truthAfterAnyHistory,
+  truthNearFound,
   type Options,
   type Step,
 } from "../../test/roomHistory";
@@ -2405,6 +2406,12 @@ describe("what the user can reach of a room", () => {
   it(
     "is every message the daemon holds, in order, as it stands, after any history",
     () => truthAfterAnyHistory(stepArb),
+    TRUTH_TIMEOUT,
+  );
+
+  it(
+    "is every message the daemon holds, in order, as it stands, after any history like one that showed a fault",
+    () => truthNearFound(FOUND),
     TRUTH_TIMEOUT,
   );
 });
