@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DWPxhDpl.js";import"./index-CYImTa_-.js";import"./fullDesktopMain-B7HBW5yz.js";import"./OpenLink-BLyEoXlk.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
