@@ -189,6 +189,26 @@ describe("the message window", () => {
   });
 });
 
+describe("a message changed", () => {
+  it("stays changed when a late event of it comes after its copy was let go", () => {
+    // Edited with no update time (the sequence tells it newer), then trimmed off by a flood at the head.
+    const edited = { ...msg(50), content: "edited", updated_at: "" };
+    let model = play([
+      ...head(0, 100),
+      { kind: "mutation", instance: "acct", sequence: 1, mutation: { kind: "upsert", message: edited } },
+    ]);
+    model = play(
+      range(100, 2200).map((m): RoomInput => ({ kind: "message", message: m })),
+      model,
+    );
+    expect(model.runs.some((r) => r.copies.some((c) => c.m.id === edited.id))).toBe(false);
+    // The message's first event again, late: what the model takes of it is the edited copy.
+    model = play([live(50)], model);
+    const held = model.runs.flatMap((r) => [...r.copies, ...r.below]).filter((c) => c.m.id === edited.id);
+    expect(held.map((c) => c.m.content)).toEqual(["edited"]);
+  });
+});
+
 describe("after a gap", () => {
   it("holds new messages back until a head asked since answers, then shows them", () => {
     let model = play([...head(0, 10), { kind: "gap" }, live(10), live(11)]);

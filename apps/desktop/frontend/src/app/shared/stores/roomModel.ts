@@ -460,7 +460,7 @@ export function stepMessages(model: RoomModel, messages: readonly RoomMessage[])
 
 // Whether a live message, taken after `after` (the last of a stretch not yet
 // in the run), only lengthens the run at the head: new to the model (none of
-// its copies `held`, the composer's included, nor deleted), newer than all held,
+// its copies `held`, the composer's included, nor deleted or edited), newer than all held,
 // no gap open, and the bounds the same whatever the stretch's length (the
 // view follows the head or shows another run; a room on no screen keeps no
 // place above the head).
@@ -469,7 +469,7 @@ function endsHead(m: RoomModel, after: Copy | undefined, message: RoomMessage, h
   const run = m.runs[last];
   if (!run?.atHead || run.after || run.epoch !== m.epoch || m.awaiting) return false;
   if (!message || typeof message.id !== "string" || typeof message.inserted_at !== "string") return false;
-  if (message.id in m.deleted || held.has(message.id)) return false;
+  if (message.id in m.deleted || message.id in m.edited || held.has(message.id)) return false;
   const newest = run.copies[run.copies.length - 1];
   if (byTime(message, (after ?? newest).m) <= 0) return false;
   if (m.view.run === last && m.view.top !== null) return false;
@@ -633,12 +633,15 @@ function withEdit(m: RoomModel, c: Copy): RoomModel {
 // joins where it leaves no hole: waiting while a gap is open, at the end of
 // the run at the head, within a run, or below one for the page that reaches
 // it. Elsewhere the reads that go there bring it.
-function live(model: RoomModel, c: Copy): RoomModel {
-  if (!c.m || typeof c.m.id !== "string" || typeof c.m.inserted_at !== "string") return model;
+function live(model: RoomModel, came: Copy): RoomModel {
+  if (!came.m || typeof came.m.id !== "string" || typeof came.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
-  if (c.m.id in model.deleted && model.deleted[c.m.id] >= c.seq) return model;
+  if (came.m.id in model.deleted && model.deleted[came.m.id] >= came.seq) return model;
+  // A copy older than the one a change brought (a late event of the message, its copy let go) brings back that one.
+  const kept = model.edited[came.m.id];
+  const c = kept ? { ...fresher(kept, came), since: came.since } : came;
   const { model: replaced, held } = replaceHeld(model, c);
-  const edited = held || c.seq > 0 ? withEdit(replaced, c) : replaced;
+  const edited = held || c.seq > 0 || kept ? withEdit(replaced, c) : replaced;
   if (held) return edited;
   const above = runAbove(edited, c);
   // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.
