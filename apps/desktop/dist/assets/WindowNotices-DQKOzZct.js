@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DlR9M2fm.js";import"./index-qh_fKYmA.js";import"./fullDesktopMain-DS7p-5sj.js";import"./OpenLink-DmqIn-dY.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
