@@ -2306,6 +2306,25 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // As the press of newer below a head that a flood left behind, with a flood of 1,102 first: the page read just above the reader's newest as guessed lay inside the head's run and joined it.
+    // The run's place stayed as the head proved it, so each read of the press asked that page again.
+    "a daemon that pages by number: a press of newer reads past a page it found inside the head's run",
+    150,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 196 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "open" },
+      { t: "flood", n: 1102 },
+      { t: "crumble", n: 11 },
+      { t: "newer" },
+      { t: "flood", n: 1112 },
+      { t: "deep", n: 17 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
