@@ -2325,6 +2325,27 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // As the press of newer that fills the gap below the head's run, with floods of 549 and 333 first: the gap was a page and a message, and the head's run held a window's worth.
+    // The page under that run stopped a message short of the reader: it joined the head's run alone, whose bound let it go, and the press asked it again and again.
+    "a daemon that pages by number: a press of newer below a head's run at its bound reads around the reader, not under that run",
+    1596,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "hang", pick: 0.999, thenSwitch: false },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "deep", n: 25 },
+      { t: "deep", n: 25 },
+      { t: "head" },
+      { t: "flood", n: 549 },
+      { t: "arrive", part: 0.999 },
+      { t: "flood", n: 333 },
+      { t: "time", ms: 239 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 119 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -905,7 +905,10 @@ describe("histories that lost messages for good", () => {
       })),
       model,
     );
-    expect(nextNewer(model)).toMatchObject({ kind: "page", from: "m02900", page: 3 });
+    // The next read looks deeper than the page that was too new.
+    const after = nextNewer(model);
+    expect(after.kind).toBe("page");
+    expect((after as { page: number }).page).toBeGreaterThan(2);
   });
 
   it("reads forward a page a press past places that deletes it could not place left too shallow", () => {

@@ -1368,8 +1368,8 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
-// short (each miss doubles the step), or halfway to a page below it; within a page of the run above, the page
-// below that run (one that stops short joins the run above, and at the head its bound lets it go again).
+// short (each miss doubles the step), or halfway to a page below it; the page below that run where it holds
+// the newest so placed (one that stops short would join the run above alone, whose bound may let it go again).
 function aboveRun(
   m: RoomModel,
   i: number,
@@ -1385,8 +1385,8 @@ function aboveRun(
   const guessed = newestGuessed(m, i, at);
   const newest =
     guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
-  if (newest - begins <= PAGE_SIZE)
-    return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: pageUnder(m, i + 1, heard) };
+  const under = pageUnder(m, i + 1, heard);
+  if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
 }
 
