@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Cf84rLc9.js";import"./index-CyOQbmGJ.js";import"./fullDesktopMain-Cb8dtG6T.js";import"./OpenLink-n5BXWk35.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
