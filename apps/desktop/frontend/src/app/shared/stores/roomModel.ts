@@ -1379,9 +1379,7 @@ function aboveRun(
 ): Extract<NextRead, { kind: "page" | "head" }> {
   if (i + 1 >= m.runs.length) return around(m, i, at, head);
   const d = depthOf(m, i);
-  // Where the run above is guessed to begin, a page read into it since may have put it deeper than proven.
-  const up = depthOf(m, i + 1, heard);
-  const begins = Math.max(up.lo, up.guess);
+  const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
   const newest =
     guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
