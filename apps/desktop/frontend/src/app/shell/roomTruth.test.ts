@@ -2346,6 +2346,35 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The press came while two floods (2,404 messages) waited behind a stall, and the window it was made on
+    // was let go once they were taken: the press began 500 messages above where the reader was and read
+    // down a page at a time. The move is the user's, on the window drawn: it goes ahead of them.
+    "a daemon that pages by number: a press of older at the newest made while floods wait to be drawn shows what lay below its window",
+    150,
+    [
+      { t: "stall", ms: 3581 },
+      { t: "deep", n: 13 },
+      { t: "flood", n: 1203 },
+      { t: "flood", n: 1201 },
+      { t: "crumble", n: 11 },
+    ],
+    { numbered: true },
+  ],
+  [
+    // As the one above, with a head among what waits and a delete above the window.
+    "a daemon that pages by number: a press of older at the newest made while a head and floods wait to be drawn shows what lay below its window",
+    150,
+    [
+      { t: "stall", ms: 3994 },
+      { t: "delete", at: 0.999, near: true, zone: "above" },
+      { t: "head" },
+      { t: "flood", n: 1545 },
+      { t: "flood", n: 1256 },
+      { t: "crumble", n: 1 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

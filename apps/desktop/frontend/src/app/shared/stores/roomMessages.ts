@@ -241,11 +241,16 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
   keepHeadReadsGoing();
 }
 
+// A move of the view is the user's, made on the window as drawn: it goes ahead
+// of the events not applied yet, which would move that window on (or let go of
+// where it began) before the move.
+const movesView = (input: RoomInput) => input.kind === "older" || input.kind === "newer";
+
 // Resolves once the input is in the store.
 export function deliver(chat: string | null, input: RoomInput): Promise<void> {
   return new Promise((resolve) => {
     const item: QueuedRoomInput = { roomInput: { chat, input }, state: loadGeneration(), done: resolve };
-    if (queue) queue(item);
+    if (queue && !movesView(input)) queue(item);
     else applyRoomInputs([item]);
   });
 }
