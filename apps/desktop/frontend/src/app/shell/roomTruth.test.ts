@@ -2375,6 +2375,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The reader's run, read down to the room's first, lay 1,500 deep as of before the deletes, whose events
+    // were still on their way; the page around its newest held that newest at its top. The place stood on the
+    // old proof, so the guess did too, and each read asked the same page again.
+    "a daemon that pages by number: a press of newer from a run read whole to the first, after the whole head was deleted, reads where the page around its newest puts it",
+    1500,
+    [
+      { t: "open" },
+      { t: "time", ms: 147 },
+      { t: "deep", n: 28 },
+      { t: "visit", n: 1 },
+      { t: "newer" },
+      { t: "burst", n: 100, newest: true, at: Number.MIN_VALUE },
+      { t: "deep", n: 17 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

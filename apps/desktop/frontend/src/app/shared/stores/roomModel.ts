@@ -1433,6 +1433,10 @@ function pageUnder(m: RoomModel, i: number, heard: number): number {
 // edge's depth counts the messages above it alone, so a page whose oldest is `next` measures it exactly
 // (one that lacks `next` lies above it, `next` counted).
 type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean; next?: RoomMessage };
+// The depth a proof leaves as a page of sequence `seq` counts: each change it counts that the proof does not
+// may have been a delete above.
+const provenAt = (p: Proof, seq: number, heard: number) =>
+  Math.max(0, p.lo - Math.max(0, seq - (p.blind ? p.seq : Math.max(heard, p.seq))));
 type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number };
 function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const msgs = r.page.messages ?? [];
@@ -1440,7 +1444,7 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const seq = seqOf(r.page);
   const below = msgs.filter((x) => byTime(x, edge.to) < 0).length;
   // No fewer than none: the newest page that holds only older messages goes on from any edge.
-  const low = Math.max(0, edge.lo - Math.max(0, seq - (edge.blind ? edge.seq : Math.max(heard, edge.seq))));
+  const low = provenAt(edge, seq, heard);
   const size = Number(r.page.total_pages) > 0 ? { hi: PAGE_SIZE * Number(r.page.total_pages) } : {};
   if (below && below < msgs.length) return true;
   if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq, floor: low };
@@ -1510,25 +1514,27 @@ function numberedPages(
 ): PageRead[] | RoomModel {
   const out: PageRead[] = [];
   let edge = at.edge;
+  // Learnt of the edge: of a run's oldest directly, of its newest (read around it) as deep as the run is long above it.
+  const up = edge || at.into === undefined ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
   for (const r of [{ page: input.page, number: input.number }, ...(input.more ?? [])]) {
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
+    const seq = seqOf(r.page);
+    // Nothing above the newest: it lies no deeper than the page begins, and as deep as its run's proof leaves it.
     const going: true | Learnt = edge
       ? goesOn(r, edge, heard)
       : msgs.some((x) => byTime(x, at.to) > 0)
         ? true
-        : { hi: PAGE_SIZE * (r.number - 1) + 1, seq: seqOf(r.page) };
+        : { hi: PAGE_SIZE * (r.number - 1) + 1, seq, floor: provenAt(depthOf(m, at.into!, heard), seq, heard) - up };
     if (going !== true) {
       if (out.length || at.into === undefined) return out.length ? out : m;
-      // Learnt of the edge: of a run's oldest directly, of its newest as deep as the run is long above it.
-      const up = edge ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
-      const by = (n: number | undefined) => n && n + up;
+      const by = (n: number | undefined) => (n === undefined ? n : n + up);
       const shifted = { ...going, lo: by(going.lo), hi: by(going.hi), floor: by(going.floor) };
       return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
     }
     out.push(r);
     if (!r.page.has_more || !msgs.length) break;
-    edge = { to: msgs[0], lo: PAGE_SIZE * (r.number - 1) + msgs.length, seq: seqOf(r.page), blind: false };
+    edge = { to: msgs[0], lo: PAGE_SIZE * (r.number - 1) + msgs.length, seq, blind: false };
   }
   return out;
 }
