@@ -2392,6 +2392,30 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The reader's run at the head took 440 new messages; a visit to three other rooms took the room off screen,
+    // and it kept nothing above its window. A head read asked before those messages then joined the run to 394
+    // more left out, with the 330 between missing.
+    "a head read asked before new messages a room let go above its window as it went off screen is not taken",
+    150,
+    [
+      { t: "reborn" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "visit", n: 104 },
+      { t: "deep", n: 5 },
+      { t: "time", ms: 79 },
+      { t: "crumble", n: 3 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 694 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "older" },
+      { t: "flood", n: 536 },
+      { t: "visit", n: 3 },
+      { t: "flood", n: 394 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+    ],
+    {},
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -23,7 +23,7 @@
 // - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press (just above there, where that is let go).
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
-// - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted.
+// - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted; a read asked before one it let go, or one cut off a run's new end, is not taken.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
@@ -1705,6 +1705,8 @@ function moveNewer(m: RoomModel, shown: string | null): RoomModel {
 // the ladder it needs (`away`).
 function bound(m: RoomModel): RoomModel {
   let changed = false;
+  // Copies cut off a run's new end are let go as those left out are: a read asked before one came lacks it.
+  let lost = m.leftOut?.cut ?? -1;
   const last = m.runs.length - 1;
   const isHead = (run: Run, i: number) => run.atHead && i === last;
   const runs = m.runs.map((run, i) => {
@@ -1727,6 +1729,7 @@ function bound(m: RoomModel): RoomModel {
       if (cut >= start) cut = keepFrom;
     }
     const copies = run.copies.slice(cut, keepTo);
+    for (const c of run.copies.slice(keepTo)) lost = Math.max(lost, c.since);
     const before = cut === 0 ? run.before : placeAt(run, cut);
     const trimmed: Run = {
       ...run,
@@ -1759,7 +1762,8 @@ function bound(m: RoomModel): RoomModel {
   }
   const at = kept.indexOf(shown);
   const view = at >= 0 ? { ...m.view, run: at } : { run: kept.length - 1, top: null };
-  return { ...m, runs: kept, view, ladder };
+  const leftOut = lost > (m.leftOut?.cut ?? -1) ? { tick: -1, copies: [], ...m.leftOut, cut: lost } : m.leftOut;
+  return { ...m, runs: kept, view, ladder, leftOut };
 }
 
 // The places of the ladder a room on no screen keeps: those within its shown
