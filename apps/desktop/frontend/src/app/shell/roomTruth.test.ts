@@ -2416,6 +2416,22 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     {},
   ],
+  [
+    // Two presses of older; the first one's read hangs as the account is switched. The second, made on the old
+    // account's window, waited behind it and ran once the hanging read ended, after the walk down to the newest:
+    // it moved the window back a page.
+    "a daemon that pages by number: a press waiting its turn behind a read the account switch left hanging does nothing when its turn comes",
+    1000,
+    [
+      { t: "own", echoFirst: false, pageSkewMs: 113411302, later: true },
+      { t: "time", ms: 263 },
+      { t: "deep", n: 5 },
+      { t: "older" },
+      { t: "older" },
+      { t: "hang", pick: Number.MIN_VALUE, thenSwitch: true },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -536,11 +536,14 @@ export function roomEventsLost(chat: string | null, reason = "direct_open"): voi
   readOpenRoomsAgain(chat ?? undefined, reason);
 }
 
-// A room's page loads run one after another: each goes on from where the one before left the model.
+// A room's page loads run one after another: each goes on from where the one before left the model. One whose
+// turn comes after the account was switched was made on the old account's window: it does nothing.
 const pagingByChat = new Map<string, Promise<void>>();
 function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
   const key = ofNow(chat);
-  const turn = (pagingByChat.get(key) ?? Promise.resolve()).catch(() => {}).then(load);
+  const turn = (pagingByChat.get(key) ?? Promise.resolve())
+    .catch(() => {})
+    .then(() => (ofNow(chat) === key ? load() : undefined));
   const done = turn.catch(() => {});
   pagingByChat.set(key, done);
   void done.then(() => pagingByChat.get(key) === done && pagingByChat.delete(key));
