@@ -536,6 +536,10 @@ export function roomEventsLost(chat: string | null, reason = "direct_open"): voi
   readOpenRoomsAgain(chat ?? undefined, reason);
 }
 
+// How many messages the window shows beyond `was` (older: -1, newer: 1); all of them where there was none.
+const shownBeyond = (chat: string, was: RoomMessage | undefined, way: -1 | 1) =>
+  windowOf(roomModelOf(chat)).filter((m) => !was || Math.sign(byTime(m, was)) === way).length;
+
 // A room's page loads run one after another: each goes on from where the one before left the model. One whose
 // turn comes after the account was switched was made on the old account's window: it does nothing.
 const pagingByChat = new Map<string, Promise<void>>();
@@ -602,8 +606,7 @@ async function readOlder(
   shown?: RoomMessage,
 ): Promise<void> {
   const was = shown ?? windowOf(roomModelOf(chat))[0];
-  const older = () => windowOf(roomModelOf(chat)).filter((m) => !was || byTime(m, was) < 0).length;
-  const moved = () => !paging(roomModelOf(chat)).hasOlder || older() >= Math.min(PAGE_SIZE, was ? PAGE_SIZE : 1);
+  const moved = () => !paging(roomModelOf(chat)).hasOlder || shownBeyond(chat, was, -1) >= (was ? PAGE_SIZE : 1);
   const from = shown ?? null;
   // A reader who was at the newest stays where their window began: a head or new messages the page took since
   // (a read ahead of this one, a batch not drawn yet) do not take them up first. The next read is chosen from there.
@@ -706,7 +709,7 @@ async function readNewer(chat: string, profile: string): Promise<void> {
   // The window's newest as the press begins: the move shows what follows it, whatever joined meanwhile.
   const was = windowOf(roomModelOf(chat)).at(-1);
   const shown = was?.id ?? null;
-  const moved = () => !was || windowOf(roomModelOf(chat)).some((m) => byTime(m, was) > 0);
+  const moved = () => !was || shownBeyond(chat, was, 1) > 0;
   for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
     const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES, heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
