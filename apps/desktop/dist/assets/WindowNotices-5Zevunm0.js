@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-_7vJ8m7P.js";import"./index-B-ecQHqv.js";import"./fullDesktopMain-CxFbydZx.js";import"./OpenLink-CviLZw-0.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
