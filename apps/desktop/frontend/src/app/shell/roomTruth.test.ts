@@ -2432,6 +2432,44 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // A press of older whose window's first was deleted before each answer, with runs between the reader's and
+    // the head's: the page below, not proven to join, was kept as a fourth run, and the bound let go of it rather
+    // than the run between, as far from the reader and read long before. Each pair of reads brought two messages.
+    "a daemon that pages by number: a page kept as a run of its own below the reader is not the one let go past the bound of runs",
+    0,
+    [
+      { t: "flood", n: 1236 },
+      { t: "reborn" },
+      { t: "open" },
+      { t: "switch" },
+      { t: "time", ms: 236 },
+      { t: "older" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "resend", at: Number.MIN_VALUE, near: false, zone: "below" },
+      { t: "older" },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "elsewhere", n: 1 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "inside" },
+      { t: "open" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "older" },
+      { t: "head" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "reborn" },
+      { t: "deep", n: 5 },
+      { t: "flood", n: 336 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 323 },
+      { t: "deep", n: 2 },
+      { t: "crumble", n: 15 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1754,10 +1754,14 @@ function bound(m: RoomModel): RoomModel {
   while (kept.length > RUN_LIMIT) {
     const at = kept.indexOf(shown);
     const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
-    // The farthest from the shown run, never the shown one nor the head's.
+    // The farthest from the shown run, never the shown one nor the head's; of two as far, the one read
+    // longer ago (a press reads on from the one it just read).
     let far = -1;
-    for (let i = 0; i < kept.length; i++)
-      if (i !== at && i !== head && (far < 0 || Math.abs(i - at) > Math.abs(far - at))) far = i;
+    for (let i = 0; i < kept.length; i++) {
+      if (i === at || i === head) continue;
+      const [d, fd] = [Math.abs(i - at), Math.abs(far - at)];
+      if (far < 0 || d > fd || (d === fd && readAt(kept[i]) < readAt(kept[far]))) far = i;
+    }
     kept = kept.filter((_, i) => i !== far);
   }
   const at = kept.indexOf(shown);
@@ -1765,6 +1769,9 @@ function bound(m: RoomModel): RoomModel {
   const leftOut = lost > (m.leftOut?.cut ?? -1) ? { tick: -1, copies: [], ...m.leftOut, cut: lost } : m.leftOut;
   return { ...m, runs: kept, view, ladder, leftOut };
 }
+
+// When a run's newest copy came (the tick of its last read, or the newest message it took).
+const readAt = (run: Run) => run.copies.reduce((t, c) => Math.max(t, c.since), -1);
 
 // The places of the ladder a room on no screen keeps: those within its shown
 // run (up to the message known above it), and the first above that, which
