@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-8OzOuJHI.js";import"./index-D0dZia5U.js";import"./fullDesktopMain-CeyHzguG.js";import"./OpenLink-C6eI1P-I.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
