@@ -2,6 +2,7 @@
 #
 #   lib/zel-desktop/             the executable and its side programs, together
 #                                (they are found beside the real executable)
+#   lib/zel-desktop/page-extensions/  the module the page's process loads
 #   bin/zel-desktop              a relative link to it
 #   share/applications/          the launcher
 #   share/icons/hicolor/         the icon, as SVG and at every theme size
@@ -22,6 +23,7 @@ set(identity ${PROJECT_BINARY_DIR}/apps/desktop/identity)
 set(ZEL_DEMONSTRATION_BUILD OFF)
 
 install(TARGETS zel-desktop RUNTIME DESTINATION ${private_dir})
+install(TARGETS zel-page-memory LIBRARY DESTINATION ${private_dir}/page-extensions)
 foreach(side zeld zel)
   string(TOUPPER ${side} upper)
   if(ZEL_BUNDLED_${upper})

@@ -57,6 +57,15 @@ def name_of(pid):
         return "?"
 
 
+def maps_file(pid, path):
+    """Whether the process has the file mapped (a module it loaded)."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any(line.rstrip("\n").endswith(" " + path) for line in f)
+    except OSError:
+        return False
+
+
 def tree(root):
     """The root and its descendants, but not the stand-in daemon (nor what it starts)."""
     kids = children_of()

@@ -6,7 +6,7 @@ What it ships (dpkg-deb), what lintian and the launcher's and metadata's
 validators say of it, and the desktop unpacked from it: --version and --help
 without a display, then the window (under Xvfb when there is no display),
 its class, the stand-in daemon it starts from beside itself and the workspace
-that one serves, and an updater that leaves updates to the package manager.
+that one serves, the page module its web process loads, and an updater that leaves updates to the package manager.
 Every check prints one line; the exit code is the number of failed checks.
 """
 
@@ -18,12 +18,14 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver import Display, Driver, home_env, temp_dir, tool  # noqa: E402
+import idle_memory_bench as processes  # noqa: E402
 from window_run import Checks  # noqa: E402
 from page import INVOKE  # noqa: E402
 
 SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 SHIPPED = {
     "./usr/lib/zel-desktop/zel-desktop", "./usr/lib/zel-desktop/zeld", "./usr/lib/zel-desktop/zel",
+    "./usr/lib/zel-desktop/page-extensions/zel-page-memory.so",
     "./usr/share/applications/com.quarnel.zel.desktop",
     "./usr/share/icons/hicolor/scalable/apps/com.quarnel.zel.svg",
     "./usr/share/metainfo/com.quarnel.zel.metainfo.xml",
@@ -62,8 +64,9 @@ def main(package_dir):
     checks.check("bin/zel-desktop is a relative link to the executable",
                  entries.get("./usr/bin/zel-desktop", ("", "", ""))[2] == "../lib/zel-desktop/zel-desktop",
                  entries.get("./usr/bin/zel-desktop"))
-    checks.check("the programs are executable", all(entries[p][0] == "-rwxr-xr-x" for p in SHIPPED if "/lib/" in p),
-                 {p: entries[p][0] for p in SHIPPED if "/lib/" in p})
+    programs = [p for p in SHIPPED if "/lib/" in p and not p.endswith(".so")]
+    checks.check("the programs are executable", all(entries[p][0] == "-rwxr-xr-x" for p in programs),
+                 {p: entries[p][0] for p in programs})
     checks.check("everything is root's and under /usr",
                  all(owner == "root/root" and p.startswith("./usr/") for p, (_, owner, _) in entries.items()
                      if p != "./"), [p for p, (_, o, _) in entries.items() if o != "root/root"][:5])
@@ -142,6 +145,11 @@ def main(package_dir):
                          "spawned daemon" in log and f"zeld={bundled} " in log, log[-3000:])
             checks.check("the window shows the stand-in's workspace", shown,
                          driver.execute("return document.body.innerText.slice(0, 500)"))
+            module = os.path.join(root, "usr/lib/zel-desktop/page-extensions/zel-page-memory.so")
+            webs = [pid for pid in processes.tree(driver.process.pid)
+                    if processes.name_of(pid).startswith("WebKitWebProces")]
+            checks.check("the window's web process loaded the page module the package ships",
+                         webs and all(processes.maps_file(pid, module) for pid in webs), [webs, log[-1000:]])
             eligibility = driver.execute_async(INVOKE, "desktop_update_eligibility", {})
             value = eligibility[1] if eligibility[0] == "resolved" else {}
             checks.check("the updater leaves a package install to the package manager",

@@ -2,6 +2,7 @@
 
     python3 tests/e2e/test_page_process.py BUILD_BIN_DIR
 
+The window's web process loads the desktop's page module from beside the executable.
 With a room open over the stand-in daemon:
   - the stand-in restarts within a fraction of a second and sends nothing after: the open
     room is read again all the same;
@@ -21,7 +22,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from idle_memory_bench import name_of, tree  # noqa: E402
+from idle_memory_bench import maps_file, name_of, tree  # noqa: E402
 from page import Page, open_rooms_screen  # noqa: E402
 from webdriver import WebDriverError, home_env, tool  # noqa: E402
 from test_screens import requests  # noqa: E402
@@ -36,6 +37,8 @@ TOLD = "told the user: the window was reloaded after its page process died"
 # The daemon link tries again every 2 s, and a page process that died is replaced at once: on a loaded machine
 # what follows (a read, a page's load) takes seconds more, but no minute-long wait.
 READ_AGAIN_WITHIN_S = 20
+# The module the page's process loads to give back what its allocator holds, beside the executable.
+PAGE_MODULE = "page-extensions/zel-page-memory.so"
 RELOADED_WITHIN_S = 30
 
 
@@ -110,6 +113,10 @@ def main(bin_dir):
             time.sleep(5)
             checks.check("the desktop runs one web process for its window", started and len(web_processes(pid)) == 1,
                          [web_processes(pid), log_text(log)[-1000:]])
+            module = os.path.realpath(os.path.join(bin_dir, PAGE_MODULE))
+            checks.check("the web process loaded the page module from beside the executable",
+                         web_processes(pid) and all(maps_file(web, module) for web in web_processes(pid)),
+                         [module, log_text(log)[-1000:]])
             for n in (1, 2):
                 before, calls = web_processes(pid), requests_made()
                 for web in before:

@@ -14,12 +14,14 @@
 #include "zel/json/writer.hpp"
 #include "zel/platform/free_memory.hpp"
 
+#include <dlfcn.h>
 #include <glib-unix.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 
 namespace zel::desktop::shell {
@@ -259,6 +261,11 @@ struct Callbacks {
     return G_SOURCE_CONTINUE;
   }
 
+  static void initialize_web_extensions(WebKitWebContext* context, gpointer self) {
+    const auto& dir = static_cast<GtkShell*>(self)->page_extensions_dir_;
+    if (!dir.empty()) webkit_web_context_set_web_extensions_directory(context, dir.c_str());
+  }
+
   static void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     auto* info = webkit_application_info_new();
     webkit_application_info_set_name(info, "zel");
@@ -298,6 +305,31 @@ constexpr double kPageRelease = 0.4;    // 128 MiB
 constexpr double kPageReleaseAll = 0.6; // 192 MiB
 constexpr double kPageWatchSeconds = 2;
 
+// The page process's module is ours, installed beside the executable: found
+// from where the executable is, never from the environment or a user's file.
+// Without it the page runs as well, only holding more after floods.
+constexpr std::string_view kPageExtensionsDir = "page-extensions";
+constexpr std::string_view kPageExtension = "zel-page-memory.so";
+
+// The engine allocator's compact mode, for this process's side of the engine
+// (the messages it hands the page during a flood are its allocations too), as
+// the page process's module sets it there. It is no part of the engine's
+// public interface: looked up, and left alone where the engine lacks it.
+void enable_compact_allocator() {
+  using Enable = void (*)(bool);
+  if (auto* enable = reinterpret_cast<Enable>(dlsym(RTLD_DEFAULT, "_ZN3WTF18fastEnableMiniModeEb")))
+    enable(true);
+}
+
+std::string find_page_extensions_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  auto dir = exe.parent_path() / kPageExtensionsDir;
+  if (!std::filesystem::is_regular_file(dir / kPageExtension, ec)) return {};
+  return dir.string();
+}
+
 WebKitWebContext* page_process_context() {
   auto* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, kPageMemoryLimitMiB);
@@ -325,7 +357,14 @@ GtkShell::~GtkShell() {
 }
 
 bool GtkShell::start() {
+  enable_compact_allocator();
   web_context_ = page_process_context();
+  page_extensions_dir_ = find_page_extensions_dir();
+  if (page_extensions_dir_.empty())
+    log_warn(kTarget, "the page process's module is not installed: the page runs without it",
+             {{"module", std::string(kPageExtensionsDir) + "/" + std::string(kPageExtension)}});
+  g_signal_connect(web_context_, "initialize-web-extensions",
+                   G_CALLBACK(Callbacks::initialize_web_extensions), this);
   auto* security = webkit_web_context_get_security_manager(web_context_);
   // Secure schemes give the pages and the frame Web Crypto.
   webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAssetScheme).c_str());

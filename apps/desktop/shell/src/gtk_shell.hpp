@@ -208,6 +208,7 @@ private:
   RefusalLog refusals_;
   LoopCalls loop_calls_;
   WebKitWebContext* web_context_ = nullptr;
+  std::string page_extensions_dir_; // empty: the module is not installed
   std::vector<std::unique_ptr<Window>> windows_;
   bool automation_view_taken_ = false;
   WebKitWebView* first_paint_view_ = nullptr;
