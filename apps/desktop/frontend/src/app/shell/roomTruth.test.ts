@@ -2470,6 +2470,39 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The reader's run reaches the room's first; after a restart the cached head of before came first, and
+    // thousands of messages more while the stream brought none. The page read around the run's newest lay
+    // wholly above the stale head's run, and taught nothing: each read asked the same page again. Such a page
+    // places the run above, and the next read looks below it.
+    "a daemon that pages by number: a press of newer from a run the room's first begins, below a head cached before a restart, shows newer messages",
+    1000,
+    [
+      { t: "flood", n: 447 },
+      { t: "deep", n: 20 },
+      { t: "time", ms: 9 },
+      { t: "crumble", n: 4 },
+      { t: "deep", n: 20 },
+      { t: "restart", kept: Number.MIN_VALUE, retained: true },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 675 },
+      { t: "time", ms: 50 },
+      { t: "newer" },
+      { t: "open" },
+      { t: "time", ms: 19 },
+      { t: "flood", n: 1008 },
+      { t: "sent" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "own", echoFirst: true, pageSkewMs: -104911023, later: false },
+      { t: "send", n: 5, sender: 1, lateMs: 0, tie: true },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "flood", n: 1182 },
+      { t: "send", n: 4, sender: 1, lateMs: 0, tie: true },
+      { t: "deep", n: 10 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1516,10 +1516,17 @@ function numberedPages(
   let edge = at.edge;
   // Learnt of the edge: of a run's oldest directly, of its newest (read around it) as deep as the run is long above it.
   const up = edge || at.into === undefined ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
+  // Read around a run's newest, a page wholly above the next run's old end places that run.
+  const next = at.into === undefined || edge ? undefined : m.runs[at.into + 1];
+  const nextEnd = next && (next.floor ?? next.copies[0].m);
   for (const r of [{ page: input.page, number: input.number }, ...(input.more ?? [])]) {
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
     const seq = seqOf(r.page);
+    if (nextEnd && !out.length && msgs.length && byTime(msgs[0], nextEnd) >= 0) {
+      const above = goesOn(r, edgeOf(m, at.into! + 1, nextEnd, heard), heard);
+      if (above !== true) return learnt(m, at.into! + 1, { ...above, at: measured(r, next!) }, heard);
+    }
     // Nothing above the newest: it lies no deeper than the page begins, and as deep as its run's proof leaves it.
     const going: true | Learnt = edge
       ? goesOn(r, edge, heard)
@@ -1585,9 +1592,14 @@ function placeAsked(m: RoomModel, input: PageInput, heard: number, asked: number
   const into = found < 0 ? undefined : found;
   const to = into !== undefined ? edge(m.runs[into])! : (input.above ?? null);
   if (!to || (to.id !== input.from && !(into !== undefined && between(m.runs[into])))) return null;
-  const d = into === undefined ? null : depthOf(m, into, heard, asked);
-  const next = into !== undefined && to === m.runs[into].floor ? m.runs[into].copies[0].m : undefined;
-  return { into, to, edge: d && { to, lo: d.lo, seq: d.seq, blind: d.blind, next } };
+  return { into, to, edge: into === undefined ? null : edgeOf(m, into, to, heard, asked) };
+}
+
+// Run `i`'s old end `to` as a page below it is measured against: its oldest, or the floor a deleted oldest left.
+function edgeOf(m: RoomModel, i: number, to: RoomMessage, heard: number, asked = Infinity): Edge {
+  const d = depthOf(m, i, heard, asked);
+  const next = to === m.runs[i].floor ? m.runs[i].copies[0].m : undefined;
+  return { to, lo: d.lo, seq: d.seq, blind: d.blind, next };
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
