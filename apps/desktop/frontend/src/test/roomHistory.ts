@@ -24,14 +24,8 @@ import {
   loadNewerRoomMessages,
   roomEventsLost,
 } from "../app/shared/stores/roomMessages";
-import {
-  CATCH_UP_PAGES,
-  checkRoom,
-  PAGE_SIZE,
-  placeOf,
-  RESTORE_LIMIT,
-  WINDOW_LIMIT,
-} from "../app/shared/stores/roomModel";
+import { CATCH_UP_PAGES, PAGE_SIZE, placeOf, RESTORE_LIMIT, WINDOW_LIMIT } from "../app/shared/stores/roomModel";
+import { checkRoom } from "../app/shared/stores/roomCheck";
 import type { Boundary, RoomModel } from "../app/shared/stores/roomRecords";
 import { eventIntake } from "../app/shell/liveWiring";
 

@@ -12,7 +12,8 @@ import { expect, it } from "vitest";
 import type { RoomMessage } from "../../../bindings";
 import { initialState, type CacheState } from "./cacheState";
 import { roomInputsPatch } from "./roomMessages";
-import { checkRoom, emptyRoom, stepMessages, stepRoom } from "./roomModel";
+import { emptyRoom, stepMessages, stepRoom } from "./roomModel";
+import { checkRoom } from "./roomCheck";
 import type { RoomInput, RoomModel } from "./roomRecords";
 import { bytesUnder, sampledAllocations } from "../../../test/allocations";
 

@@ -3,7 +3,6 @@ import fc from "fast-check";
 import type { RoomMessage } from "../../../bindings";
 import {
   CATCH_UP_PAGES,
-  checkRoom,
   emptyRoom,
   LEFT_OUT_LIMIT,
   linksWithout,
@@ -18,6 +17,7 @@ import {
   windowOf,
   WINDOW_LIMIT,
 } from "./roomModel";
+import { checkRoom } from "./roomCheck";
 import type { RoomInput, RoomModel } from "./roomRecords";
 import {
   APP_COPY_LIMIT,
