@@ -7,6 +7,7 @@ import { accountCache } from "../shared/stores/accountCache";
 import { StartDaemonButton } from "../shared/ui/StartDaemon";
 import { StatusRegion } from "../shared/ui/StatusRegion";
 import { CopyButton } from "../shared/ui/CopyButton";
+import { useCaughtUp } from "./useCaughtUp";
 
 // The daemon's coming back after "Daemon offline." is said too: the banner going
 // away tells a screen reader nothing. Each return is a paragraph of its own.
@@ -54,14 +55,18 @@ export function ConnectionBanner() {
 
 // Told once, in the page the shell loaded again after the window's page process
 // died: a banner in the frame, so it never covers what the user came back to
-// (a toast at the bottom right sat over the composer's Send).
+// (a toast at the bottom right sat over the composer's Send). It shows once the
+// window has caught up, as its counts are told: a page process just started is
+// not heard at first (it tells a screen reader of changes once one has read its
+// tree), and words put in as the page mounts went unsaid.
 export function ReloadedNotice() {
   const [shown, setShown] = useState(reloadedAfterCrash);
+  const caughtUp = useCaughtUp("");
+  const told = shown && caughtUp;
   useEffect(() => {
-    if (reloadedAfterCrash())
-      logToDesktop("info", "told the user: the window was reloaded after its page process died");
-  }, []);
-  if (!shown) return null;
+    if (told) logToDesktop("info", "told the user: the window was reloaded after its page process died");
+  }, [told]);
+  if (!told) return null;
   return (
     <div className="banner warning">
       {/* Said once as it shows, the words a paragraph the region gains; the button beside it is no news. */}

@@ -9,6 +9,8 @@ import { managedSettings } from "../../policy";
 import { installFakeShell, type FakeShell } from "../../test/fakeShell";
 import { ConnectionBanner, ReloadedNotice } from "./Banners";
 import { daemonCache, resetDaemonCache } from "../shared/stores/daemonCache";
+import { noteStreamCaughtUp } from "../shared/stores/accountCache";
+import { SETTLE_MS } from "./useCaughtUp";
 import { USER_GUIDE } from "../documentation/userGuide";
 import { DRUM_PATTERN, DrumKit, drumsActive, ExperimentHook } from "./experimentHook";
 import {
@@ -226,6 +228,10 @@ describe("a window whose page process died", () => {
   it("tells the user once that it was reloaded, when the shell says so", async () => {
     page(true);
     render(<ReloadedNotice />);
+    // Once the window has caught up (the new stream answered and settled), as its counts are told.
+    expect(screen.queryByRole("status")).toBeNull();
+    act(() => noteStreamCaughtUp());
+    await waitFor(() => screen.getByRole("status"), { timeout: SETTLE_MS + 1000 });
     // Into a status region that was there before it: so it is announced.
     const region = screen.getByRole("status");
     expect(region.textContent).toBe("");
