@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CgcILg0p.js";import"./index-ncle6QT2.js";import"./fullDesktopMain-DAFuIZri.js";import"./OpenLink-BtcBKNFj.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
