@@ -138,9 +138,12 @@ export function roomInputsPatch(s: CacheState, chat: string | null, inputs: read
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
   const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
   const heardOf: Record<string, number> = {};
+  // What the stream has brought of the account's changes: the store's count, and the batch's changes taken.
+  const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
   for (const c of chats) {
     let next = models()[c];
     let used = false;
+    let streamed = 0;
     for (let i = 0; i < inputs.length; i++) {
       const input = inputs[i];
       if (!next && !uses(input)) continue;
@@ -149,13 +152,13 @@ export function roomInputsPatch(s: CacheState, chat: string | null, inputs: read
         let end = i + 1;
         while (end < inputs.length && inputs[end].kind === "message") end++;
         const messages = inputs.slice(i, end).map((x) => (x as Extract<RoomInput, { kind: "message" }>).message);
-        next = stepMessages(next, messages);
+        next = stepMessages(next, messages, Math.max(heard(next.instance), streamed));
         i = end - 1;
         continue;
       }
       const model = next ?? freshModel(s, c);
-      // What the stream has brought of the account's changes: the inputs of one batch bring none.
-      const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
+      if (input.kind === "mutation" && input.instance === model.instance)
+        streamed = Math.max(streamed, Number(input.sequence) || 0);
       const given = input.kind === "page" ? { ...input, heard: heard(pageInstance(model, input)) } : input;
       next = stepRoom(model, given);
       used ||= uses(input);
@@ -710,8 +713,10 @@ async function readNewer(chat: string, profile: string): Promise<void> {
   const was = windowOf(roomModelOf(chat)).at(-1);
   const shown = was?.id ?? null;
   const moved = () => !was || shownBeyond(chat, was, 1) > 0;
-  for (let reads = 0; reads <= CATCH_UP_PAGES; reads++) {
-    const next = nextNewer(roomModelOf(chat), reads < CATCH_UP_PAGES, heardBy(roomModelOf(chat)));
+  // A press that has not moved yet may take the reads any press may; once moved, a catch-up's share.
+  const most = () => (moved() ? CATCH_UP_PAGES : PRESS_READS);
+  for (let reads = 0; reads <= most(); reads++) {
+    const next = nextNewer(roomModelOf(chat), reads < most(), heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
       await deliver(chat, { kind: "newer", shown });
       // What was held above the window may have gone before the move (a head cut a run kept across a gap
@@ -720,7 +725,7 @@ async function readNewer(chat: string, profile: string): Promise<void> {
       continue;
     }
     if (next.kind !== "head" && next.kind !== "page") break;
-    if (reads === CATCH_UP_PAGES) return;
+    if (reads === most()) return;
     if (next.kind === "page") await readPage(chat, profile, next, true);
     else {
       const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
