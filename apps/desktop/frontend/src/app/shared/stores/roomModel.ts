@@ -26,7 +26,7 @@
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted; a read asked before one it let go, or one cut off a run's new end, is not taken.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
-// - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence.
+// - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence (a message sent again counts every change the stream had brought).
 // - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it; a page below that cannot is a run of its own.
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
@@ -150,10 +150,8 @@ export function windowStart(model: RoomModel): number {
 // Whether the window shows the newest held: the composer's copies follow it there.
 function atNewest(model: RoomModel): boolean {
   const run = shownRun(model);
-  if (!run) return true;
-  return (
-    run.atHead && model.view.run === model.runs.length - 1 && windowStart(model) + WINDOW_LIMIT >= run.copies.length
-  );
+  const last = model.view.run === model.runs.length - 1;
+  return !run || (run.atHead && last && windowStart(model) + WINDOW_LIMIT >= run.copies.length);
 }
 
 // The window: the shown run's part from `top`, and at the newest the composer's copies after it.
@@ -324,7 +322,7 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
 // Live messages in the order they came, as `stepRoom` takes each. A stretch
 // that only lengthens the run at the head joins it in one copy of the run and
 // one cut to the bounds, not one of each per message: a flood's garbage.
-export function stepMessages(model: RoomModel, messages: readonly RoomMessage[]): RoomModel {
+export function stepMessages(model: RoomModel, messages: readonly RoomMessage[], heard?: number): RoomModel {
   let m = model;
   let taken: Copy[] = [];
   const ids = new Set<string>();
@@ -343,7 +341,7 @@ export function stepMessages(model: RoomModel, messages: readonly RoomMessage[])
       continue;
     }
     flush();
-    m = stepRoom(m, { kind: "message", message });
+    m = stepRoom(m, { kind: "message", message, heard });
     held = null;
   }
   flush();
@@ -417,7 +415,7 @@ export const wantsHead = (m: RoomModel | undefined): boolean => !!m && (m.awaiti
 function step(m: RoomModel, input: RoomInput): RoomModel {
   switch (input.kind) {
     case "message":
-      return live(m, { m: input.message, seq: 0, since: m.tick });
+      return live(m, { m: input.message, seq: 0, since: m.tick }, input.heard);
     case "send":
       return sendCopy(m, input.message);
     case "mutation":
@@ -521,11 +519,11 @@ function withEdit(m: RoomModel, c: Copy): RoomModel {
   return { ...m, edited: { ...(ids.length < TOMBSTONE_LIMIT ? edited : without(edited, ids[0])), [c.m.id]: c } };
 }
 
-// A live copy (an event, or a change): replaces what is held of it, else
-// joins where it leaves no hole: waiting while a gap is open, at the end of
-// the run at the head, within a run, or below one for the page that reaches
-// it. Elsewhere the reads that go there bring it.
-function live(model: RoomModel, came: Copy): RoomModel {
+// A live copy (an event, or a change): replaces what is held of it, else joins where it leaves no hole:
+// waiting while a gap is open, at the end of the run at the head, within a run, or below one for the page
+// that reaches it (elsewhere the reads that go there bring it). A message sent again is as new as every
+// change the stream had brought (`heard`) and the model taken: a read older than that stands below it.
+function live(model: RoomModel, came: Copy, heard = 0): RoomModel {
   if (!came.m || typeof came.m.id !== "string" || typeof came.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (came.m.id in model.deleted && model.deleted[came.m.id] >= came.seq) return model;
@@ -533,7 +531,8 @@ function live(model: RoomModel, came: Copy): RoomModel {
   const kept = model.edited[came.m.id];
   const c = kept ? { ...fresher(kept, came), since: came.since } : came;
   const { model: replaced, held } = replaceHeld(model, c);
-  const edited = held || c.seq > 0 || kept ? withEdit(replaced, c) : replaced;
+  const stamped = c.seq > 0 ? c : { ...c, seq: Math.min(heard, model.sequence) };
+  const edited = held || c.seq > 0 || kept ? withEdit(replaced, stamped) : replaced;
   if (held) return edited;
   const above = runAbove(edited, c);
   // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.
