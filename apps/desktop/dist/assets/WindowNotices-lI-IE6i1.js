@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CtsDStgy.js";import"./index-Cv1BWIsL.js";import"./fullDesktopMain-Cdbo40ZF.js";import"./OpenLink-DDi5k7Vu.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
