@@ -18,7 +18,7 @@ import {
   WINDOW_LIMIT,
 } from "./roomModel";
 import { checkRoom } from "./roomCheck";
-import type { RoomInput, RoomModel } from "./roomRecords";
+import type { RoomInput, RoomModel, Run } from "./roomRecords";
 import {
   APP_COPY_LIMIT,
   appendRoomMessage,
@@ -909,6 +909,46 @@ describe("histories that lost messages for good", () => {
     const after = nextNewer(model);
     expect(after.kind).toBe("page");
     expect((after as { page: number }).page).toBeGreaterThan(2);
+  });
+
+  it("places the run above with a page read around a run's newest that lies wholly above it, and reads elsewhere next", () => {
+    // The reader's run reaches the room's first; above it a run of a head read before thousands more came (its
+    // place proven as it was then), and the run at the head. The stream counted none of those between.
+    const run = (from: number, to: number, before: Run["before"], atHead = false): Run => ({
+      ...{ copies: range(from, to).map((m) => ({ m, seq: 1, since: 0 })), before, atHead },
+      ...{ epoch: 1, sequence: 1, below: [], links: {}, after: null },
+    });
+    const blind = { cursor: null, hasMore: false, depth: 1447, seq: 0, arrivals: 0, blind: true };
+    let model: RoomModel = {
+      ...emptyRoom("acct"),
+      ...{ awaiting: false, epoch: 1, sequence: 1, tick: 10, byNumber: true, view: { run: 0, top: msg(0) } },
+      runs: [
+        run(0, 1000, blind),
+        run(1347, 1447, { cursor: null, hasMore: true, depth: 100, seq: 0, arrivals: 0 }),
+        run(4221, 4321, { cursor: null, hasMore: true, depth: 100, seq: 1, arrivals: 0 }, true),
+      ],
+    };
+    const asked = nextNewer(model) as Extract<ReturnType<typeof nextNewer>, { kind: "page" }>;
+    expect(asked).toMatchObject({ kind: "page", around: true, from: "m00999" });
+    // The room holds 4,321 by now: the page asked holds only messages above the run above the reader's.
+    const n = asked.page!;
+    const answer = { ...numberedPage(4321 - 100 * n, 4421 - 100 * n, n, 44), last_included_mutation_sequence: 1 };
+    expect(4321 - 100 * n).toBeGreaterThan(1447);
+    model = play(
+      read((id) => ({
+        kind: "page",
+        ask: id,
+        page: answer as never,
+        number: n,
+        from: asked.from,
+        around: true,
+        catchUp: true,
+      })),
+      model,
+    );
+    const next = nextNewer(model) as Extract<ReturnType<typeof nextNewer>, { kind: "page" }>;
+    expect(next.kind).toBe("page");
+    expect(next.page).not.toBe(n);
   });
 
   it("reads forward a page a press past places that deletes it could not place left too shallow", () => {
