@@ -2505,9 +2505,9 @@ const FOUND: [string, number, Step[], Options?][] = [
   ],
   [
     // The message was changed and then sent again while a head read was awaited. The head read, made at the
-    // sequence before the change, held a copy of it with no update time. By sequence alone that copy beat
-    // the one sent again (which carried none), and the earlier text stayed on screen. A message sent again
-    // counts every change the stream had brought before it.
+    // sequence before the change, held a copy of it with no update time. The copy sent again had won over the
+    // change's by their update times, yet kept its own sequence (none), so by sequence the read's copy beat
+    // it and the earlier text came back. The newer of two copies is current to the higher sequence of the two.
     "a daemon that pages by number: a message sent again after a change stands over a head read made before the change",
     1,
     [

@@ -138,12 +138,9 @@ export function roomInputsPatch(s: CacheState, chat: string | null, inputs: read
   const models = () => out.roomModelByChat ?? s.roomModelByChat;
   const chats = chat === null ? Object.keys(s.roomModelByChat) : [chat];
   const heardOf: Record<string, number> = {};
-  // What the stream has brought of the account's changes: the store's count, and the batch's changes taken.
-  const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
   for (const c of chats) {
     let next = models()[c];
     let used = false;
-    let streamed = 0;
     for (let i = 0; i < inputs.length; i++) {
       const input = inputs[i];
       if (!next && !uses(input)) continue;
@@ -152,13 +149,13 @@ export function roomInputsPatch(s: CacheState, chat: string | null, inputs: read
         let end = i + 1;
         while (end < inputs.length && inputs[end].kind === "message") end++;
         const messages = inputs.slice(i, end).map((x) => (x as Extract<RoomInput, { kind: "message" }>).message);
-        next = stepMessages(next, messages, Math.max(heard(next.instance), streamed));
+        next = stepMessages(next, messages);
         i = end - 1;
         continue;
       }
       const model = next ?? freshModel(s, c);
-      if (input.kind === "mutation" && input.instance === model.instance)
-        streamed = Math.max(streamed, Number(input.sequence) || 0);
+      // What the stream has brought of the account's changes: the inputs of one batch bring none.
+      const heard = (instance: string) => (heardOf[instance] ??= sequenceHeard(s, instance));
       const given = input.kind === "page" ? { ...input, heard: heard(pageInstance(model, input)) } : input;
       next = stepRoom(model, given);
       used ||= uses(input);

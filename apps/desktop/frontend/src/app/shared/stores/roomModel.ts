@@ -26,7 +26,7 @@
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted; a read asked before one it let go, or one cut off a run's new end, is not taken.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
-// - Of two copies of a message the newer stands: the later metadata update time where both have one, else the higher sequence (a message sent again counts every change the stream had brought).
+// - Of two copies of a message the newer stands, current to the higher sequence of the two: the later metadata update time where both have one, else the higher sequence.
 // - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it; a page below that cannot is a run of its own.
 // - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
 
@@ -113,16 +113,15 @@ const readCopies = (model: RoomModel, messages: readonly RoomMessage[], seq: num
   }
   return [...out.values()].sort(byCopy);
 };
-// Of a copy held and one that came of the same message, the newer: by the
-// metadata update time where both have one (the same time is the same copy,
-// taken again only from a higher sequence), else by the mutation sequence
-// each is current to (the one that came, where equal: a message sent again);
-// known to exist since the later of the two.
+// Of a copy held and one that came of the same message, the newer: by the metadata update time where both have
+// one (the same time is the same copy, taken again only from a higher sequence), else by the mutation sequence
+// each is current to (the one that came, where equal: a message sent again); known to exist since the later of
+// the two, and current to the higher sequence (the newer is current to every change the older was).
 export function fresher(held: Copy, came: Copy): Copy {
   const [a, b] = [held.m.updated_at, came.m.updated_at];
   const copy = (a && b ? b > a || (b === a && came.seq > held.seq) : came.seq >= held.seq) ? came : held;
-  const since = Math.max(held.since, came.since);
-  return copy.since === since ? copy : { ...copy, since };
+  const [since, seq] = [Math.max(held.since, came.since), Math.max(held.seq, came.seq)];
+  return copy.since === since && copy.seq === seq ? copy : { ...copy, since, seq };
 }
 
 function sortedInsert(copies: Copy[], c: Copy): Copy[] {
@@ -150,8 +149,10 @@ export function windowStart(model: RoomModel): number {
 // Whether the window shows the newest held: the composer's copies follow it there.
 function atNewest(model: RoomModel): boolean {
   const run = shownRun(model);
-  const last = model.view.run === model.runs.length - 1;
-  return !run || (run.atHead && last && windowStart(model) + WINDOW_LIMIT >= run.copies.length);
+  if (!run) return true;
+  return (
+    run.atHead && model.view.run === model.runs.length - 1 && windowStart(model) + WINDOW_LIMIT >= run.copies.length
+  );
 }
 
 // The window: the shown run's part from `top`, and at the newest the composer's copies after it.
@@ -322,7 +323,7 @@ export function stepRoom(model: RoomModel, input: RoomInput): RoomModel {
 // Live messages in the order they came, as `stepRoom` takes each. A stretch
 // that only lengthens the run at the head joins it in one copy of the run and
 // one cut to the bounds, not one of each per message: a flood's garbage.
-export function stepMessages(model: RoomModel, messages: readonly RoomMessage[], heard?: number): RoomModel {
+export function stepMessages(model: RoomModel, messages: readonly RoomMessage[]): RoomModel {
   let m = model;
   let taken: Copy[] = [];
   const ids = new Set<string>();
@@ -341,7 +342,7 @@ export function stepMessages(model: RoomModel, messages: readonly RoomMessage[],
       continue;
     }
     flush();
-    m = stepRoom(m, { kind: "message", message, heard });
+    m = stepRoom(m, { kind: "message", message });
     held = null;
   }
   flush();
@@ -415,7 +416,7 @@ export const wantsHead = (m: RoomModel | undefined): boolean => !!m && (m.awaiti
 function step(m: RoomModel, input: RoomInput): RoomModel {
   switch (input.kind) {
     case "message":
-      return live(m, { m: input.message, seq: 0, since: m.tick }, input.heard);
+      return live(m, { m: input.message, seq: 0, since: m.tick });
     case "send":
       return sendCopy(m, input.message);
     case "mutation":
@@ -519,11 +520,11 @@ function withEdit(m: RoomModel, c: Copy): RoomModel {
   return { ...m, edited: { ...(ids.length < TOMBSTONE_LIMIT ? edited : without(edited, ids[0])), [c.m.id]: c } };
 }
 
-// A live copy (an event, or a change): replaces what is held of it, else joins where it leaves no hole:
-// waiting while a gap is open, at the end of the run at the head, within a run, or below one for the page
-// that reaches it (elsewhere the reads that go there bring it). A message sent again is as new as every
-// change the stream had brought (`heard`) and the model taken: a read older than that stands below it.
-function live(model: RoomModel, came: Copy, heard = 0): RoomModel {
+// A live copy (an event, or a change): replaces what is held of it, else
+// joins where it leaves no hole: waiting while a gap is open, at the end of
+// the run at the head, within a run, or below one for the page that reaches
+// it. Elsewhere the reads that go there bring it.
+function live(model: RoomModel, came: Copy): RoomModel {
   if (!came.m || typeof came.m.id !== "string" || typeof came.m.inserted_at !== "string") return model;
   // A deleted message stays deleted, unless a change newer than its delete brings it.
   if (came.m.id in model.deleted && model.deleted[came.m.id] >= came.seq) return model;
@@ -531,8 +532,7 @@ function live(model: RoomModel, came: Copy, heard = 0): RoomModel {
   const kept = model.edited[came.m.id];
   const c = kept ? { ...fresher(kept, came), since: came.since } : came;
   const { model: replaced, held } = replaceHeld(model, c);
-  const stamped = c.seq > 0 ? c : { ...c, seq: Math.min(heard, model.sequence) };
-  const edited = held || c.seq > 0 || kept ? withEdit(replaced, stamped) : replaced;
+  const edited = held || c.seq > 0 || kept ? withEdit(replaced, c) : replaced;
   if (held) return edited;
   const above = runAbove(edited, c);
   // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.

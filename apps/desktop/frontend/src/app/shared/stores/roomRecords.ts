@@ -115,8 +115,7 @@ export interface PageRead {
 export type Mutation = { kind?: string; message?: RoomMessage; chat_id?: string; message_id?: string };
 
 export type RoomInput =
-  // A live message; `heard`: as for a page, what the stream had brought when it came.
-  | { kind: "message"; message: RoomMessage; heard?: number }
+  | { kind: "message"; message: RoomMessage }
   | { kind: "send"; message: RoomMessage }
   | { kind: "mutation"; instance: string; sequence: number; mutation: Mutation }
   | { kind: "gap" }
