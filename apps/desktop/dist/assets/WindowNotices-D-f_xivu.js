@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BMbkTFuM.js";import"./index-BsSDpROL.js";import"./fullDesktopMain-CiVJGHJT.js";import"./OpenLink-C65fdHkS.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
