@@ -2619,6 +2619,32 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // While the stream was down, the window's first was deleted as a press of older read below it. The
+    // page read below then began one message lower than before, and a page read at the edge again reached
+    // above it: it held the messages on both sides of the window's first, but not it. Read only up to the
+    // edge, the page joined and the deleted message stayed, shown for good. A page by number is a whole
+    // stretch of the room: what it reaches above the edge, it covers.
+    "a daemon that pages by number: a page that reaches above the run's oldest, without it, takes it for gone",
+    421,
+    [
+      { t: "flood", n: 436 },
+      { t: "flood", n: 472 },
+      { t: "crumble", n: 3 },
+      { t: "older" },
+      { t: "older" },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "deep", n: 29 },
+      { t: "older" },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "crumble", n: 2 },
+      { t: "burst", n: 281, newest: true, at: Number.MIN_VALUE },
+      { t: "up", retained: true },
+      { t: "deep", n: 9 },
+      { t: "burst", n: 255, newest: true, at: Number.MIN_VALUE },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

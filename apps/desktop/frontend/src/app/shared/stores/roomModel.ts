@@ -149,10 +149,8 @@ export function windowStart(model: RoomModel): number {
 // Whether the window shows the newest held: the composer's copies follow it there.
 function atNewest(model: RoomModel): boolean {
   const run = shownRun(model);
-  if (!run) return true;
-  return (
-    run.atHead && model.view.run === model.runs.length - 1 && windowStart(model) + WINDOW_LIMIT >= run.copies.length
-  );
+  const last = model.view.run === model.runs.length - 1;
+  return !run || (run.atHead && last && windowStart(model) + WINDOW_LIMIT >= run.copies.length);
 }
 
 // The window: the shown run's part from `top`, and at the newest the composer's copies after it.
@@ -1508,9 +1506,11 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const last = taken[taken.length - 1];
   const p = last.page;
   const messages = taken.flatMap((r) => r.page.messages ?? []);
-  // Around a run's newest the read spans its pages; else it reads up to the edge it was asked at.
+  // Around a run's newest the read spans its pages; else it reads up to the edge it was asked at, or by
+  // number (a whole stretch) to the first it holds above the edge: an edge it lacks is gone.
   const newest = input.around ? [...messages].sort(byTime).at(-1) : undefined;
-  const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, to) < 0);
+  const end = (input.number && [...messages].sort(byTime).find((x) => byTime(x, to) > 0)) || to;
+  const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, end) < 0);
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
   const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
@@ -1520,7 +1520,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
     : !more
       ? { cursor: null, hasMore: false }
       : (placeGiven(last) ?? numberedPlace(0, seqOf(p), m.arrivals));
-  const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to, after: to };
+  const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to: end, after: end };
   const read: Read = { copies, seq, from: more ? (copies[0]?.m ?? to) : null, ...span, before, askTick: ask!.tick };
   const joinInto = input.around ? undefined : into;
   const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
