@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B0tD-kvJ.js";import"./index-D8L-OA3F.js";import"./fullDesktopMain-DbyJFWZV.js";import"./OpenLink-WPRzDvbg.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
