@@ -2645,6 +2645,35 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The reader's run reached the room's first message; its oldest was deleted while the stream was down,
+    // and later every message above its oldest 471. Nothing at the head met the run again, so its pages
+    // were read again from around its newest down to the room's first: the first held that newest at its top
+    // and nothing newer. Taken only as a guess of the run's place, the same pages were read again and again,
+    // and the deleted message stayed shown. Pages read from a run's newest down past its oldest, the first of
+    // them holding that newest, go on from it.
+    "a daemon that pages by number: pages read again from a kept run's newest down to the room's first take its deleted oldest for gone",
+    100,
+    [
+      { t: "flood", n: 436 },
+      { t: "flood", n: 472 },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "crumble", n: 3 },
+      { t: "older" },
+      { t: "older" },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "above" },
+      { t: "deep", n: 29 },
+      { t: "older" },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "crumble", n: 4 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "burst", n: 281, newest: true, at: Number.MIN_VALUE },
+      { t: "up", retained: true },
+      { t: "deep", n: 9 },
+      { t: "burst", n: 255, newest: true, at: Number.MIN_VALUE },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

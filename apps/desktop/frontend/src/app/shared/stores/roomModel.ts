@@ -1408,6 +1408,10 @@ function numberedPages(
   // Read around a run's newest, a page wholly above the next run's old end places that run.
   const next = at.into === undefined || edge ? undefined : m.runs[at.into + 1];
   const nextEnd = next && (next.floor ?? next.copies[0].m);
+  // Read around a run's newest down past its oldest (or to the room's first), a page holding that newest goes on from it.
+  const last = (input.more ?? []).at(-1)?.page ?? input.page;
+  const oldest = at.into === undefined ? undefined : m.runs[at.into].copies[0].m;
+  const through = !edge && !!oldest && (!last.has_more || (last.messages ?? []).some((x) => byTime(x, oldest) < 0));
   for (const r of [{ page: input.page, number: input.number }, ...(input.more ?? [])]) {
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
@@ -1419,7 +1423,7 @@ function numberedPages(
     // Nothing above the newest: it lies no deeper than the page begins, and as deep as its run's proof leaves it.
     const going: true | Learnt = edge
       ? goesOn(r, edge, heard)
-      : msgs.some((x) => byTime(x, at.to) > 0)
+      : msgs.some((x) => byTime(x, at.to) > 0) || (through && msgs.some((x) => x.id === at.to.id))
         ? true
         : { hi: PAGE_SIZE * (r.number - 1) + 1, seq, floor: provenAt(depthOf(m, at.into!, heard), seq, heard) - up };
     if (going !== true) {
