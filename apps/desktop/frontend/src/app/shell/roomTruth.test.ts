@@ -2674,6 +2674,29 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The reader pressed older; while the read was on its way, every message of the window was deleted,
+    // and 1,703 new messages came before the head was read again. The run shown began at the head, and
+    // the press read down from there a page at a time: 12 reads ended it 800 messages above where the
+    // window had been. A press whose window went finds where it was by halves between the page below the run and
+    // the room's last, and shows the page it finds.
+    "a daemon that pages by number: a press of older whose window was deleted while its read was on its way finds where it was below 1,700 new messages",
+    0,
+    [
+      { t: "flood", n: 1003 },
+      { t: "arrive", part: 0.999 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "burst", n: 292, newest: true, at: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "visit", n: 100 },
+      { t: "older" },
+      { t: "arrive", part: 0.999 },
+      { t: "flood", n: 699 },
+      { t: "flood", n: 1004 },
+      { t: "deep", n: 25 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

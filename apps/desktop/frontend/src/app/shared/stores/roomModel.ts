@@ -19,7 +19,7 @@
 // - A run's `links` are the cursors given below messages it holds; its `after` names the message just above its newest, none at the head.
 // - A run kept across a gap keeps in `heldUpTo` where it reached when the gap came (the message above its newest, else its newest): it is read again from above there, where that lies below the run above.
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
-// - The view shows a run held (none with none); its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
+// - The view shows a run held (none with none), a page found for a press whose window went from its oldest; its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
 // - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press (just above there, where that is let go).
 // - A room on no screen (`away`) holds its shown run alone, and nothing above its window.
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
@@ -1504,7 +1504,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
   if (!at || (input.number && !at.edge && !input.around)) return m;
   const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
-  if (!Array.isArray(taken)) return input.around ? taken : apart(taken, input, at.to, seq, ask!.tick);
+  if (!Array.isArray(taken)) return input.around ? taken : found(apart(taken, input, at.to, seq, ask!.tick), input);
   if (!taken.length) return m;
   const { into, to } = at;
   const last = taken[taken.length - 1];
@@ -1534,6 +1534,13 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// A page found for a press whose window went, standing as a run of its own: the view shows it from its oldest.
+function found(m: RoomModel, input: PageInput): RoomModel {
+  const first = input.seek && input.page.messages?.[0]?.id;
+  const run = first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
+  return run < 0 ? m : bound({ ...m, view: { run, top: m.runs[run].copies[0].m } });
 }
 
 // A page by number below the edge that could not be proven to go on from it is
