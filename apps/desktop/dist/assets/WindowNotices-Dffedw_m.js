@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DdkpoHxG.js";import"./index-Ba3uDbi3.js";import"./fullDesktopMain-Bp6ys6zY.js";import"./OpenLink-Bsd1KK-j.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
