@@ -2697,6 +2697,23 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // While a press of older was on its way, the window's first was deleted, and then the message above it:
+    // the page below, read after both, began a message lower and lacked the one just below the window's first.
+    // Shown as the page found for the press, it passed that message by. A page found is shown only where it
+    // holds messages on both sides of where the window began: nothing lies between them.
+    "a daemon that pages by number: a page found for a press whose window's first went is shown only where it holds messages on both sides of it",
+    500,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 179 },
+      { t: "crumble", n: 10 },
+      { t: "older" },
+      { t: "send", n: 2, sender: 0, lateMs: 7, tie: false },
+      { t: "crumble", n: 2 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

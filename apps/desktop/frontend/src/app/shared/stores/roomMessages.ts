@@ -637,7 +637,8 @@ function wentFrom(chat: string, was: RoomMessage): boolean {
 
 // A press whose window went finds where it was, by number: the first page down that holds a message
 // older than the window's first (or the room's first), by halves between the page below the run shown
-// and the room's last page, as one read of `most` pages at most. The reads it took.
+// and the room's last page, as one read of `most` pages at most, with the page above it where that holds
+// the window's side. The reads it took.
 async function seekOlder(
   chat: string,
   profile: string,
@@ -647,9 +648,12 @@ async function seekOlder(
   keep?: string | null,
 ): Promise<number> {
   let reads = 0;
+  const probed = new Map<number, PageRead>();
   const probe = async (number: number): Promise<PageRead> => {
     reads++;
-    return { page: await api.roomMessages(profile, chat, query("", number)), number };
+    const at = { page: await api.roomMessages(profile, chat, query("", number)), number };
+    probed.set(number, at);
+    return at;
   };
   const reaches = ({ page }: PageRead) =>
     !page.has_more || !page.messages?.length || page.messages.some((m) => byTime(m, was) < 0);
@@ -668,7 +672,11 @@ async function seekOlder(
       if (reaches(mid)) [hi, at] = [mid.number!, mid];
       else lo = mid.number!;
     }
-    return at.number === hi || !hi ? at : probe(hi);
+    const found = at.number === hi || !hi ? at : await probe(hi);
+    // Where the window began at a page's edge, the page above goes with it: it holds the other side.
+    const above = probed.get(found.number! - 1);
+    const across = found.page.messages?.some((m) => byTime(m, was) >= 0);
+    return above && !across ? { ...above, more: [found] } : found;
   });
   if (got)
     await deliver(chat, {

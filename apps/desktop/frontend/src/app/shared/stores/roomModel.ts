@@ -1536,24 +1536,34 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
 }
 
-// A page found for a press whose window went, standing as a run of its own: the view shows it from its oldest.
+// A page found for a press whose window went, standing as a run of its own: the view shows it from its
+// oldest where it holds messages on both sides of where the window began (nothing lies between them).
 function found(m: RoomModel, input: PageInput): RoomModel {
-  const first = input.seek && input.page.messages?.[0]?.id;
-  const run = first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
-  return run < 0 ? m : bound({ ...m, view: { run, top: m.runs[run].copies[0].m } });
+  const [seek, first] = [input.seek, input.page.messages?.[0]?.id];
+  const run = seek && first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
+  const copies = m.runs[run]?.copies ?? [];
+  const across = copies.some((c) => byTime(c.m, seek!) < 0) && copies.some((c) => byTime(c.m, seek!) >= 0);
+  return across ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
 }
 
 // A page by number below the edge that could not be proven to go on from it is
 // still a stretch of the room: it stays as a run of its own (up to its newest),
 // and the page that proves the join meets it too.
 function apart(m: RoomModel, input: PageInput, to: RoomMessage, seq: number, askTick: number): RoomModel {
-  const p = input.page;
-  const msgs = p.messages ?? [];
+  // Pages read on below it at the same sequence go with it: nothing was deleted between them (a message
+  // come between only repeats where they meet).
+  const pages: PageRead[] = [input];
+  for (const r of input.more ?? []) {
+    if (seqOf(r.page) !== seq || !r.number) break;
+    pages.push(r);
+  }
+  const msgs = pages.flatMap((r) => r.page.messages ?? []);
   if (!input.number || !msgs.length || msgs.some((x) => byTime(x, to) >= 0)) return m;
   const copies = readCopies(m, msgs, seq);
   if (!copies.length) return m;
-  const more = !!p.has_more || input.number < Number(p.total_pages);
-  const before = numberedPlace(PAGE_SIZE * (input.number - 1) + msgs.length, seq, m.arrivals, more);
+  const { page: p, number } = pages[pages.length - 1];
+  const more = !!p.has_more || number! < Number(p.total_pages);
+  const before = numberedPlace(PAGE_SIZE * (number! - 1) + (p.messages ?? []).length, seq, m.arrivals, more);
   const newest = copies[copies.length - 1].m;
   const span = { from: more ? copies[0].m : null, to: { ...newest, id: `${newest.id}\u0000` }, after: null };
   const read: Read = { copies, seq, ...span, before, askTick };
