@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BfyYSK28.js";import"./index-JjdHVxOh.js";import"./fullDesktopMain-Dp4p4hHh.js";import"./OpenLink-DNa62Gjh.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
