@@ -672,7 +672,7 @@ async function seekOlder(
       if (reaches(mid)) [hi, at] = [mid.number!, mid];
       else lo = mid.number!;
     }
-    const found = at.number === hi || !hi ? at : await probe(hi);
+    const found = at.number === hi || !hi || reads >= most ? at : await probe(hi);
     // Where the window began at a page's edge, the page above goes with it: it holds the other side.
     const above = probed.get(found.number! - 1);
     const across = found.page.messages?.some((m) => byTime(m, was) >= 0);
