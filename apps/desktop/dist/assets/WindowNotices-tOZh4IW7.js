@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DEnVC5Ij.js";import"./index-C1RphYrO.js";import"./fullDesktopMain-DFfHNIQa.js";import"./OpenLink-Dbq3TUtI.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
