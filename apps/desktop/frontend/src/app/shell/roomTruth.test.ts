@@ -2714,6 +2714,32 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The reader read back by number to a run 299 deep, counted as of the fifth change. Then the 172 newest
+    // messages were deleted, and a head read made after those deletes answered before their events came.
+    // As each event came, its message was held nowhere, so it was taken to lie below the run at the head,
+    // which holds every message from its oldest up: the run's place kept 299 where 127 lay, and a page read
+    // from it could have joined past messages. A delete that comes after a head current to it may have lain
+    // inside that run: the place counts it.
+    "a daemon that pages by number: deletes whose events come after a head current to them lower the depth of the run's place",
+    500,
+    [
+      { t: "switch" },
+      { t: "crumble", n: 13 },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "older" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 59 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "older" },
+      { t: "crumble", n: 12 },
+      { t: "burst", n: 172, newest: true, at: Number.MIN_VALUE },
+      { t: "open" },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -615,15 +615,15 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
-    return deleteCopies(model, id, seq, current);
+    return deleteCopies(model, id, seq, current, seq <= m.sequence);
   }
   if (change.kind !== "upsert" || !change.message) return model;
   const next = live({ ...model, runs: model.runs }, { m: change.message, seq, since: model.tick });
   return { ...next, runs: next.runs.map(current) };
 }
 
-function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run): RoomModel {
-  const m = placesLowered(model, id, seq);
+function deleteCopies(model: RoomModel, id: string, seq: number, current: (r: Run) => Run, late = false): RoomModel {
+  const m = placesLowered(model, id, seq, late);
   let deleted = { ...m.deleted, [id]: Math.max(seq, m.deleted[id] ?? 0) };
   const ids = Object.keys(deleted);
   if (ids.length > TOMBSTONE_LIMIT) {
@@ -1442,8 +1442,9 @@ function numberedPages(
 // A delete leaves one message fewer at or above every place at or below its
 // message (held, or a place itself): their depths go one down (those that
 // count it already stay). A message the model knows nothing of may lie anywhere but
-// inside the current run at the head, which holds every message from its oldest up.
-function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
+// inside the current run at the head, which holds every message from its oldest up; one whose delete
+// comes `late` (after a head or page current to it) may have lain there too.
+function placesLowered(m: RoomModel, id: string, seq: number, late: boolean): RoomModel {
   const lowers = (run: Run) => numbered(run.before) && seq > run.before.seq;
   if (!m.runs.some(lowers)) return m;
   let held: RoomMessage | undefined;
@@ -1453,7 +1454,7 @@ function placesLowered(m: RoomModel, id: string, seq: number): RoomModel {
   held ??= known && placeOf(known);
   // A message not held lies below the run at the head (the run would hold it).
   const top = m.runs[m.runs.length - 1];
-  const whole = top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const whole = !late && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
   const runs = m.runs.map((run) => (lowers(run) && below(run.floor ?? run.copies[0].m) ? raised(run, -1) : run));
   return { ...m, runs };
