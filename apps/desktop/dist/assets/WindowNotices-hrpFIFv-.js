@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C9Vd7nmn.js";import"./index-QMfxfCif.js";import"./fullDesktopMain-B5KF1lgf.js";import"./OpenLink-Cvt9SQrJ.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
