@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CtprshQT.js";import"./index-CQzjNsIx.js";import"./fullDesktopMain-CDObLdDp.js";import"./OpenLink-5-U3t2cl.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
