@@ -2675,6 +2675,46 @@ const FOUND: [string, number, Step[], Options?][] = [
     { numbered: true },
   ],
   [
+    // The reader pressed older; while the read was on its way, every message of the window was deleted,
+    // and 1,703 new messages came before the head was read again. The run shown began at the head, and
+    // the press read down from there a page at a time: 12 reads ended it 800 messages above where the
+    // window had been. A press whose window went finds where it was by halves between the page below the run and
+    // the room's last, and shows the page it finds.
+    "a daemon that pages by number: a press of older whose window was deleted while its read was on its way finds where it was below 1,700 new messages",
+    0,
+    [
+      { t: "flood", n: 1003 },
+      { t: "arrive", part: 0.999 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "burst", n: 292, newest: true, at: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "visit", n: 100 },
+      { t: "older" },
+      { t: "arrive", part: 0.999 },
+      { t: "flood", n: 699 },
+      { t: "flood", n: 1004 },
+      { t: "deep", n: 25 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // While a press of older was on its way, the window's first was deleted, and then the message above it:
+    // the page below, read after both, began a message lower and lacked the one just below the window's first.
+    // Shown as the page found for the press, it passed that message by. A page found is shown only where it
+    // holds messages on both sides of where the window began: nothing lies between them.
+    "a daemon that pages by number: a page found for a press whose window's first went is shown only where it holds messages on both sides of it",
+    500,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "time", ms: 179 },
+      { t: "crumble", n: 10 },
+      { t: "older" },
+      { t: "send", n: 2, sender: 0, lateMs: 7, tie: false },
+      { t: "crumble", n: 2 },
+    ],
+    { numbered: true },
+  ],
+  [
     // The reader read back by number to a run 299 deep, counted as of the fifth change. Then the 172 newest
     // messages were deleted, and a head read made after those deletes answered before their events came.
     // As each event came, its message was held nowhere, so it was taken to lie below the run at the head,

@@ -619,11 +619,77 @@ async function readOlder(
     // A move within what is held may only bring back what new messages slid the window past: read on then.
     if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
     else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+    else if (next.kind === "page" && next.page && was && wentFrom(chat, was))
+      reads += (await seekOlder(chat, profile, next, was, PRESS_READS - reads, keep)) - 1;
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
     else return;
     if (moved()) return;
     next = olderOf(chat);
   }
+}
+
+// Whether the window a press began with went (deleted while its read was on its way): the run shown
+// begins above where it began.
+function wentFrom(chat: string, was: RoomMessage): boolean {
+  const run = shownRun(roomModelOf(chat) ?? emptyRoom());
+  return !!run && byTime(run.copies[0].m, was) > 0;
+}
+
+// A press whose window went finds where it was, by number: the first page down that holds a message
+// older than the window's first (or the room's first), by halves between the page below the run shown
+// and the room's last page, as one read of `most` pages at most, with the page above it where that holds
+// the window's side. The reads it took.
+async function seekOlder(
+  chat: string,
+  profile: string,
+  next: Extract<NextRead, { kind: "page" }>,
+  was: RoomMessage,
+  most: number,
+  keep?: string | null,
+): Promise<number> {
+  let reads = 0;
+  const probed = new Map<number, PageRead>();
+  const probe = async (number: number): Promise<PageRead> => {
+    reads++;
+    const at = { page: await api.roomMessages(profile, chat, query("", number)), number };
+    probed.set(number, at);
+    return at;
+  };
+  const reaches = ({ page }: PageRead) =>
+    !page.has_more || !page.messages?.length || page.messages.some((m) => byTime(m, was) < 0);
+  const got = await read(chat, async () => {
+    let lo = next.page!;
+    let at = await probe(lo);
+    if (reaches(at)) return at;
+    let hi = Number(at.page.total_pages) > lo ? Number(at.page.total_pages) : 0;
+    for (let step = 1; !hi && reads < most; step *= 2) {
+      const far = await probe(lo + step);
+      if (reaches(far)) [hi, at] = [lo + step, far];
+      else lo += step;
+    }
+    while (hi - lo > 1 && reads < most) {
+      const mid = await probe((lo + hi) >> 1);
+      if (reaches(mid)) [hi, at] = [mid.number!, mid];
+      else lo = mid.number!;
+    }
+    const found = at.number === hi || !hi || reads >= most ? at : await probe(hi);
+    // Where the window began at a page's edge, the page above goes with it: it holds the other side.
+    const above = probed.get(found.number! - 1);
+    const across = found.page.messages?.some((m) => byTime(m, was) >= 0);
+    return above && !across ? { ...above, more: [found] } : found;
+  });
+  if (got)
+    await deliver(chat, {
+      kind: "page",
+      ...got.answer,
+      ask: got.id,
+      from: next.from,
+      edge: next.edge,
+      catchUp: false,
+      keep,
+      seek: was,
+    });
+  return reads;
 }
 
 // Older messages toward a place below the window (a message the user

@@ -149,6 +149,9 @@ export type RoomInput =
       around?: boolean;
       // The message `from` names, as it was when the read was asked.
       edge?: RoomMessage;
+      // The window's first when a press of older was made whose window went meanwhile: the page was
+      // found for it, and is shown (as a run of its own where it does not go on from the run).
+      seek?: RoomMessage;
     }
   // Places to read from by cursor that a walk passed (its pages not kept).
   | { kind: "links"; links: Link[] }
