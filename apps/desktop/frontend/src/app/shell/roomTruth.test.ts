@@ -2740,6 +2740,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The reader pressed older from a window near the room's first. While the read was on its way, the window
+    // and every message below it were deleted. The press found the room's last page, which holds nothing older
+    // than where the window began, and did not show it: its searches ended it short of the room's first. Where
+    // nothing older is left, the page found is shown where it reaches the room's first.
+    "a daemon that pages by number: a press of older whose window went with every message below it while its read was on its way shows the room's first",
+    0,
+    [
+      { t: "flood", n: 251 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "flood", n: 141 },
+      { t: "time", ms: 152 },
+      { t: "flood", n: 683 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "crumble", n: 12 },
+      { t: "older" },
+      { t: "burst", n: 230, newest: false, at: Number.MIN_VALUE },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1538,13 +1538,14 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 }
 
 // A page found for a press whose window went, standing as a run of its own: the view shows it from its
-// oldest where it holds messages on both sides of where the window began (nothing lies between them).
+// oldest where it holds messages on both sides of where the window began (nothing lies between them), or
+// messages above there down to the room's first (nothing older is left).
 function found(m: RoomModel, input: PageInput): RoomModel {
   const [seek, first] = [input.seek, input.page.messages?.[0]?.id];
   const run = seek && first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
   const copies = m.runs[run]?.copies ?? [];
-  const across = copies.some((c) => byTime(c.m, seek!) < 0) && copies.some((c) => byTime(c.m, seek!) >= 0);
-  return across ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
+  const below = m.runs[run]?.before?.hasMore === false || copies.some((c) => byTime(c.m, seek!) < 0);
+  return below && copies.some((c) => byTime(c.m, seek!) >= 0) ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
 }
 
 // A page by number below the edge that could not be proven to go on from it is
