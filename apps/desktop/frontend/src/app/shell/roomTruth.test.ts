@@ -2760,6 +2760,26 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The reader's run held 698 messages that came live, with no cursor below them, and they pressed older from
+    // its first. The walk went down from the head, seven pages; a delete of the window's first came before its
+    // last page, which was older than it and not taken. The walk began again from the head, and the press took
+    // 14 reads. A walk begun again goes down from the nearest place the first passed above the run.
+    "a walk begun again after its last page came older than a delete heard since goes down from the places the first passed",
+    0,
+    [
+      { t: "open" },
+      { t: "restart", kept: Number.MIN_VALUE, retained: false },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "burst", n: 100, newest: false, at: Number.MIN_VALUE },
+      { t: "send", n: 1, sender: 1, lateMs: 0, tie: false },
+      { t: "answer", pick: 0.999, early: true },
+      { t: "flood", n: 697 },
+      { t: "visit", n: 2 },
+      { t: "crumble", n: 16 },
+    ],
+    {},
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -17,6 +17,7 @@ import {
   PAGE_SIZE,
   paging,
   placeGiven,
+  placeOf,
   readAgain,
   shownRun,
   stepMessages,
@@ -618,7 +619,7 @@ async function readOlder(
   for (let reads = 0; reads < PRESS_READS; reads++) {
     // A move within what is held may only bring back what new messages slid the window past: read on then.
     if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
-    else if (next.kind === "walk") await walkBack(chat, profile, next.from);
+    else if (next.kind === "walk") await walkBack(chat, profile, next);
     else if (next.kind === "page" && next.page && was && wentFrom(chat, was))
       reads += (await seekOlder(chat, profile, next, was, PRESS_READS - reads, keep)) - 1;
     else if (next.kind === "page") await readPage(chat, profile, next, false, keep);
@@ -719,29 +720,23 @@ export function loadOlderRoomMessagesToward(chat: string, profile: string, place
   });
 }
 
-// Down from the head by cursor to the shown run, whose boundary below went
-// (with copies the bounds let go): however far the head has moved on, since
-// a walk cut short would start over from the head at the next press and
-// never get further. The places it passes stay, for reading forward later
-// without walking again. A page that reaches no further back ends it; a head
-// that gives no cursor (a daemon that numbers its pages) leaves the rest to
-// a read by number.
-async function walkBack(chat: string, profile: string, from: string): Promise<void> {
+// Down by cursor to the shown run, whose boundary below went (with copies
+// the bounds let go), from the head however far it has moved on, since a
+// walk cut short would start over from the head at the next press and never
+// get further. The places it passes stay, for reading forward later without
+// walking again, and a walk begun again (its last page came older than a
+// change heard since) goes down from the nearest of them above the run. A
+// page that reaches no further back ends it; a head that gives no cursor (a
+// daemon that numbers its pages) leaves the rest to a read by number.
+async function walkBack(chat: string, profile: string, { from, place }: Extract<NextRead, { kind: "walk" }>) {
   const target = shownRun(roomModelOf(chat) ?? emptyRoom())?.copies[0]?.m;
   if (!target || target.id !== from) return;
-  const headRead = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
-  if (!headRead) return;
-  const { id: headAsk, answer: head } = headRead;
-  // The head is the whole room: it reaches the first message itself.
-  if (!head.has_more) {
-    const page = head as unknown as RoomMessagePage;
-    await deliver(chat, { kind: "page", page, ask: headAsk, from, edge: target, catchUp: false });
-    return;
-  }
-  await deliver(chat, { kind: "head", snapshot: head, ask: headAsk });
+  const start = place
+    ? { cursor: place.before.cursor, reached: placeOf(place) }
+    : await walkHead(chat, profile, target);
+  if (!start) return;
   const links: Link[] = [];
-  let cursor = head.next_cursor;
-  let reached: RoomMessage | undefined = [...(head.messages ?? [])].sort(byTime)[0];
+  let { cursor, reached } = start;
   while (cursor && reached) {
     const pageRead = await read(chat, () => api.roomMessages(profile, chat, query(cursor!)));
     if (!pageRead) return;
@@ -759,6 +754,21 @@ async function walkBack(chat: string, profile: string, from: string): Promise<vo
     reached = lowest && byTime(lowest, reached) < 0 ? lowest : undefined;
     cursor = page.next_cursor;
   }
+}
+
+// The head a walk goes down from, taken: where its cursor leads, or nothing where it is the whole room
+// (it reaches the first message itself, and is the walk's page) or its read failed.
+async function walkHead(chat: string, profile: string, target: RoomMessage) {
+  const headRead = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
+  if (!headRead) return null;
+  const { id: ask, answer: head } = headRead;
+  if (!head.has_more) {
+    const page = head as unknown as RoomMessagePage;
+    await deliver(chat, { kind: "page", page, ask, from: target.id, edge: target, catchUp: false });
+    return null;
+  }
+  await deliver(chat, { kind: "head", snapshot: head, ask });
+  return { cursor: head.next_cursor, reached: [...(head.messages ?? [])].sort(byTime)[0] as RoomMessage | undefined };
 }
 
 // Newer messages after reading older pages, a page at a time: from what is

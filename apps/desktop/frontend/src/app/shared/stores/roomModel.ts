@@ -228,7 +228,7 @@ export type NextRead =
       around?: boolean;
       edge?: RoomMessage;
     }
-  | { kind: "walk"; from: string }
+  | { kind: "walk"; from: string; place?: Link }
   | { kind: "head" }
   | { kind: "none" };
 
@@ -247,7 +247,7 @@ export function nextOlder(model: RoomModel | undefined, heard = model?.sequence 
     return { kind: "page", from, edge, cursor: "", page: pageUnder(model, model.view.run, heard) };
   return run.before?.cursor
     ? { kind: "page", from, edge, cursor: run.before.cursor }
-    : { kind: "walk", from: run.copies[0].m.id };
+    : { kind: "walk", from: run.copies[0].m.id, place: linkAbove(model, run.copies[0].m) };
 }
 
 // The first place of the ladder above a message.
