@@ -652,6 +652,13 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const passed = room.messages.slice(from + 1, Math.max(from + 1, to)).filter((m) => held.has(m.id));
       if (passed.length) broken.push(`${name} passed by ${passed.map((m) => m.id).join(", ")}`);
     };
+    // A press of older, and then `ended`: the press is judged as its own promise settles, before a press
+    // made behind it in the turn (which may move the view) begins.
+    const pressOlder = (ended: () => void) => {
+      const p = loadMoreRoomMessages(CHAT, "default");
+      press(p, "older");
+      p.then(ended, ended);
+    };
     load(hydrateRoomMessages(CHAT, "default"));
     const pass = async (ms: number) => {
       clock += ms;
@@ -846,10 +853,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           // Each press ends (its reads answered as they are asked) before the next.
           for (let k = 0; k < step.n; k++) {
             let done = false;
-            press(
-              loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)),
-              "older",
-            );
+            pressOlder(() => (done = true));
             for (let i = 0; i < 50 && !done; i++) {
               await pass(3);
               asked.splice(0).forEach((a) => a.resolve(a.late()));
@@ -858,10 +862,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           break;
         case "crumble": {
           let done = false;
-          press(
-            loadMoreRoomMessages(CHAT, "default").finally(() => (done = true)),
-            "older",
-          );
+          pressOlder(() => (done = true));
           for (let i = 0, cut = 0; i < 300 && !done; i++) {
             await pass(10);
             if (!asked.length) continue;

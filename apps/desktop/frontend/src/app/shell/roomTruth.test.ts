@@ -2780,6 +2780,47 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     {},
   ],
+  [
+    // A press of older by number read two pages and showed older messages. A press of newer was made while it
+    // was on its way, and began as soon as the first had ended, before the check saw the first end (the check
+    // waited on a promise chained after it): the window it saw had moved back up. Each press is judged as its
+    // own promise settles.
+    "a press of older is judged as it ends, before a press of newer made behind it moves the view",
+    2000,
+    [
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "above" },
+      { t: "visit", n: 116 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "hang", pick: Number.MIN_VALUE, thenSwitch: true },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "up", retained: false },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "older" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "time", ms: 14 },
+      { t: "deep", n: 16 },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "older" },
+      { t: "crumble", n: 6 },
+      { t: "older" },
+      { t: "up", retained: false },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "head" },
+      { t: "older" },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "delete", at: Number.MIN_VALUE, near: true },
+      { t: "time", ms: 269 },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "deep", n: 4 },
+      { t: "newer" },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {
