@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-DZEPHR1o.js";import"./index-DwyzVF9k.js";import"./fullDesktopMain-9Opm4ou4.js";import"./OpenLink-BR8BmEJ2.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
