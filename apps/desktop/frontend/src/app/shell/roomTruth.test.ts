@@ -2821,6 +2821,57 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // The reader's run began the room (238 messages) and 1,190 lay between it and the run at the head, none in
+    // the count of arrivals. Its place's guess had only the runs held above it, so a press of newer read down from
+    // the run at the head a page at a time, and its 12 reads ended a page short. A run that begins the room lies on
+    // its last pages: the page count each page by number gives raises its place's guess to where those begin.
+    "a daemon that pages by number: a press of newer from a run that begins the room reads where the room's page count puts it, however many came above it",
+    0,
+    [
+      { t: "restart", kept: Number.MIN_VALUE, retained: false },
+      { t: "open" },
+      { t: "switch" },
+      { t: "visit", n: 118 },
+      { t: "reborn" },
+      { t: "flood", n: 425 },
+      { t: "burst", n: 187, newest: true, at: Number.MIN_VALUE },
+      { t: "visit", n: 119 },
+      { t: "deep", n: 28 },
+      { t: "flood", n: 1292 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "above" },
+      { t: "time", ms: 10 },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "deep", n: 19 },
+      { t: "newer" },
+      { t: "deep", n: 11 },
+    ],
+    { numbered: true, transit: true },
+  ],
+  [
+    // The reader was at the room's first, a run of 150. While the stream was down, 5,799 messages came and the
+    // room's first message was edited. The run was read again from around its newest down, 55 pages at most from
+    // where its place's guess put it, and it lay 58 pages down: it stayed as it was, and the edit never showed.
+    // The page count those pages gave puts the next read again on the room's last pages.
+    "a daemon that pages by number: a run that begins the room, kept across a gap longer than the pages read again, is read again on the room's last pages",
+    150,
+    [
+      { t: "open" },
+      { t: "down", kept: Number.MIN_VALUE },
+      { t: "deep", n: 18 },
+      { t: "flood", n: 339 },
+      { t: "deep", n: 26 },
+      { t: "flood", n: 1024 },
+      { t: "flood", n: 1200 },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "flood", n: 1102 },
+      { t: "flood", n: 1241 },
+      { t: "flood", n: 893 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

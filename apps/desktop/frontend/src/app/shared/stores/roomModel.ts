@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -434,7 +434,7 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
     case "cached":
       return cached(m, input.snapshot, input.ask);
     case "page":
-      return page(m, input);
+      return sizedFirst(page(m, input), input.page);
     case "links": {
       const links = input.links.filter((l) => !!l.before.cursor && !(l.id in m.deleted) && !lackedInside(m, l));
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
@@ -1535,6 +1535,19 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const joinedRun = shownRun(out)!;
   const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+}
+
+// A page by number tells how many pages the room has, and the run that begins the room lies on the last of
+// them: its place's guess and bound (which only choose the page to ask) go no shallower than those begin.
+function sizedFirst(m: RoomModel, p: RoomMessagePage): RoomModel {
+  const pages = Number(p.total_pages);
+  const first = m.runs[0];
+  if (!(pages > 1) || !first || first.before?.hasMore !== false || !numbered(first.before)) return m;
+  const d = depthOf(m, 0);
+  const least = PAGE_SIZE * (pages - 1) + 1;
+  if (d.guess >= least) return m;
+  const hi = d.hi === Infinity ? undefined : Math.max(d.hi, PAGE_SIZE * pages);
+  return putRun(m, 0, { ...first, before: { ...first.before, guess: least, hi, arrivals: m.arrivals } });
 }
 
 // A page found for a press whose window went, standing as a run of its own: the view shows it from its
