@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C2rIyDhm.js";import"./index-CmHJF3MQ.js";import"./fullDesktopMain-CE5-0ijU.js";import"./OpenLink-FShzvTul.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
