@@ -288,9 +288,12 @@ export function readAgain(model: RoomModel | undefined): Extract<NextRead, { kin
     while (at > 0 && byTime(run.copies[at].m, mark) > 0) at--;
     return aboveRun(model, model.view.run, at, model.sequence, false);
   }
-  const link = linkAbove(model, mark);
-  return link ? { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) } : { kind: "head" };
+  return readDownFrom(linkAbove(model, mark));
 }
+
+// A page read below a place of the ladder, else the head, which gives the first place to read down from.
+const readDownFrom = (link: Link | undefined): Extract<NextRead, { kind: "page" | "head" }> =>
+  link ? { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) } : { kind: "head" };
 
 // Newer messages: what is held above the window, else a page read below the
 // nearest place above the shown run (read down until it meets the run), else
@@ -307,9 +310,7 @@ export function nextNewer(model: RoomModel | undefined, fill = true, heard = mod
   const heldAbove = run.copies.length - (windowStart(model) + WINDOW_LIMIT);
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
   if (model.byNumber) return aboveRun(model, model.view.run, run.copies.length - 1, heard, true);
-  const link = linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m);
-  if (!link) return { kind: "head" };
-  return { kind: "page", from: link.id, cursor: link.before.cursor!, above: placeOf(link) };
+  return readDownFrom(linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m));
 }
 
 // One input into a room's model. Pure: the model given is never changed.
@@ -542,36 +543,23 @@ function live(model: RoomModel, came: Copy): RoomModel {
     waiting = [];
     return { ...gap(m), waiting };
   }
-  const i = above;
-  if (i < 0) {
+  if (above < 0) {
     const last = m.runs.length - 1;
     const run = m.runs[last];
-    if (!run) {
-      // Nothing held and no gap since the last head: the room's newest message.
-      const first: Run = {
-        copies: [c],
-        before: m.emptyBefore,
-        atHead: true,
-        epoch: m.epoch,
-        sequence: m.sequence,
-        below: [],
-        links: {},
-        after: null,
-      };
-      return onlyRun(m, first);
-    }
+    // Nothing held and no gap since the last head: the room's newest message.
+    if (!run) return onlyRun(m, [c], m.emptyBefore, m.epoch, m.sequence);
     if (!run.atHead) return leftOutOf(m, c);
     if (run.epoch !== m.epoch || (c.seq > 0 && c.seq <= run.sequence)) return m;
     return putRun(m, last, { ...run, copies: [...run.copies, c] });
   }
-  const run = m.runs[i];
+  const run = m.runs[above];
   if (run.epoch !== m.epoch) return m;
   // Above its oldest, or above where it begins.
   const within = byCopy(c, run.copies[0]) >= 0 || (!!run.floor && byTime(c.m, run.floor) >= 0);
   // A sequence the run is current to already says the message went.
   if (c.seq > 0 && c.seq <= run.sequence && within) return m;
-  if (within || run.before?.hasMore === false) return putRun(m, i, { ...run, copies: sortedInsert(run.copies, c) });
-  return putRun(m, i, { ...run, ...keptBelow(sortedInsert(run.below, c), run.cut) });
+  if (within || run.before?.hasMore === false) return putRun(m, above, { ...run, copies: sortedInsert(run.copies, c) });
+  return putRun(m, above, { ...run, ...keptBelow(sortedInsert(run.below, c), run.cut) });
 }
 
 // A message stamped within a current run (its reads and the stream since vouch
@@ -777,14 +765,12 @@ function leftOutWith(leftOut: LeftOut | undefined, f: (copies: Copy[]) => Copy[]
 // Asked before a message no run could take that was let go: the read may lack it, and nothing puts it in.
 const lacksLeftOut = (m: RoomModel, ask: Ask) => !!m.leftOut && ask.tick < m.leftOut.cut;
 
-// The model holding only `run`, shown. A held run carries its own boundary,
+// The model holding only a run at the head of `copies`, shown. A held run carries its own boundary,
 // so the end an emptied room kept goes.
-const onlyRun = (m: RoomModel, run: Run): RoomModel => ({
-  ...m,
-  runs: [run],
-  view: { run: 0, top: null },
-  emptyBefore: null,
-});
+function onlyRun(m: RoomModel, copies: Copy[], before: Boundary | null, epoch: number, sequence: number, links = {}) {
+  const run: Run = { copies, before, atHead: true, epoch, sequence, below: [], links, after: null };
+  return { ...m, runs: [run], view: { run: 0, top: null }, emptyBefore: null };
+}
 
 function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomModel {
   const instance = String(snap.account_instance ?? "") || model.instance;
@@ -800,17 +786,8 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
   const before = { cursor: snap.next_cursor ?? null, hasMore: !!snap.has_more };
   const byNumber = m.byNumber || (!snap.next_cursor && !!snap.has_more);
   // Never current: new messages keep waiting, and the first head read replaces it whole.
-  const run: Run = {
-    copies,
-    before,
-    atHead: true,
-    epoch: -1,
-    sequence: 0,
-    below: [],
-    links: before.cursor ? { [copies[0].m.id]: before } : {},
-    after: null,
-  };
-  return onlyRun({ ...m, instance, byNumber }, run);
+  const links = before.cursor ? { [copies[0].m.id]: before } : {};
+  return onlyRun({ ...m, instance, byNumber }, copies, before, -1, 0, links);
 }
 
 // Another account instance's data comes only into a model started over: its
@@ -821,16 +798,7 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
-  const kept = {
-    tick: m.tick,
-    epoch: m.epoch,
-    asks: m.asks,
-    gapTick: m.gapTick,
-    headTick: m.headTick,
-    away: m.away,
-    sent: m.sent,
-    byNumber: m.byNumber,
-  };
+  const { tick, epoch, asks, gapTick, headTick, away, sent, byNumber } = m;
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
   // The stream since the gap is the new instance's: what of it replaced copies the old one's runs held waits too.
@@ -840,7 +808,7 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
   for (const c of m.waiting) came.set(c.m.id, current(c));
   const waiting = m.awaiting ? [...came.values()].sort(byCopy).slice(-WAITING_LIMIT) : [];
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.map(current));
-  return { ...emptyRoom(instance), ...kept, waiting, leftOut };
+  return { ...emptyRoom(instance), tick, epoch, asks, gapTick, headTick, away, sent, byNumber, waiting, leftOut };
 }
 
 // Joins a read into the model, in steps that each keep the invariants: what
@@ -855,29 +823,21 @@ function joinRead(
 ): RoomModel {
   const current = opts.closesGap;
   const sorted = sortRuns(m, read, opts);
-  const run = joinedRun(m, read, opts, sorted);
+  const { run: joined, holed } = joinedRun(m, read, opts, sorted);
   const left = placesLeft(m.ladder, read);
   const ladder = read.copies[0] && read.before.cursor ? withLink(left, linkAt(read.copies[0].m, read.before)) : left;
   // What was left out within the span the read covered is in it now, or proven gone.
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.filter((c) => !inSpan(read, c)));
   const closed = (out: RoomModel) => ({ ...out, leftOut, ...(current ? { awaiting: false, waiting: [] } : {}) });
-  if (!run.copies.length) {
-    const empty = !sorted.kept.length && !run.holed && read.before.hasMore === false ? read.before : null;
+  if (!joined.copies.length) {
+    const empty = !sorted.kept.length && !holed && read.before.hasMore === false ? read.before : null;
     return settleView(closed({ ...m, ladder, runs: sorted.kept, emptyBefore: empty }), m);
   }
-  const { holed, ...joined } = run;
-  void holed;
   // Runs stay in the room's order; only the newest takes new messages.
-  const placed = new Map<Run, Run>();
-  const inOrder = (runs: Run[]) => runs.sort((x, y) => byCopy(x.copies[0], y.copies[0]));
-  const runs = inOrder([...sorted.kept, joined]).map((r, i, all) => {
-    const next = i < all.length - 1 && r.atHead ? { ...r, atHead: false } : r;
-    placed.set(r, next);
-    return next;
-  });
-  const indexOf = (r: Run) => runs.indexOf(placed.get(r) ?? r);
+  const ordered = [...sorted.kept, joined].sort((x, y) => byCopy(x.copies[0], y.copies[0]));
+  const indexOf = (r: Run) => ordered.indexOf(r);
+  const runs = ordered.map((r, i) => (i < ordered.length - 1 && r.atHead ? { ...r, atHead: false } : r));
   const out: RoomModel = closed({ ...m, runs, ladder, emptyBefore: null });
-  if (!runs.length) return settleView(out, m);
   return bound({ ...out, view: viewAfter(m, read, opts, sorted, indexOf(joined), indexOf, runs.length - 1) });
 }
 
@@ -969,7 +929,7 @@ function joinedRun(
   read: Read,
   opts: { epoch: number; atHead: boolean; closesGap: boolean },
   sorted: SortedRuns,
-): Run & { holed: boolean } {
+): { run: Run; holed: boolean } {
   const inRead = cover(read, sorted.held);
   const mergedRuns = sorted.merged.map((i) => m.runs[i]);
   const ids = new Set(inRead.map((c) => c.m.id));
@@ -1011,7 +971,7 @@ function joinedRun(
     numbered(given.before) && given.before.hasMore
       ? { ...given, before: deepest(given.before, places, copies) }
       : given;
-  return {
+  const run: Run = {
     copies,
     ...start,
     atHead,
@@ -1022,8 +982,8 @@ function joinedRun(
     links: pruneLinks(links, copies),
     after: atHead ? null : afterJoined(read, copies, mergedRuns),
     stale: staleMark(m, read, copies, mergedRuns),
-    holed: !!hole,
   };
+  return { run, holed: !!hole };
 }
 
 // Of numbered places given below messages of a run, the deepest its oldest
@@ -1206,10 +1166,7 @@ function placeAt(run: Run, i: number): Boundary | null {
   return i ? { ...moved(run.before, -i), hasMore: true } : run.before;
 }
 
-// A run whose oldest lies `k` deeper (or, k < 0, higher) than its place said, wherever it looks.
-function raised(run: Run, k: number): Run {
-  return numbered(run.before) ? { ...run, before: moved(run.before, k) } : run;
-}
+// A place `k` deeper (or, k < 0, higher) than it said, wherever it looks.
 function moved(b: Boundary & { depth: number }, k: number): Boundary {
   const by = (n: number | undefined) => (n === undefined ? n : Math.max(0, n + k));
   return { ...b, depth: by(b.depth)!, guess: by(b.guess), hi: by(b.hi) };
@@ -1445,7 +1402,8 @@ function numberedPages(
 // inside the current run at the head, which holds every message from its oldest up; one whose delete
 // comes `late` (after a head or page current to it) may have lain there too.
 function placesLowered(m: RoomModel, id: string, seq: number, late: boolean): RoomModel {
-  const lowers = (run: Run) => numbered(run.before) && seq > run.before.seq;
+  const lowers = (run: Run): run is Run & { before: Boundary & { depth: number; seq: number } } =>
+    numbered(run.before) && seq > run.before.seq;
   if (!m.runs.some(lowers)) return m;
   let held: RoomMessage | undefined;
   for (const copies of [...m.runs.flatMap((r) => [r.copies, r.below]), m.waiting])
@@ -1456,7 +1414,9 @@ function placesLowered(m: RoomModel, id: string, seq: number, late: boolean): Ro
   const top = m.runs[m.runs.length - 1];
   const whole = !late && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
-  const runs = m.runs.map((run) => (lowers(run) && below(run.floor ?? run.copies[0].m) ? raised(run, -1) : run));
+  const runs = m.runs.map((r) =>
+    lowers(r) && below(r.floor ?? r.copies[0].m) ? { ...r, before: moved(r.before, -1) } : r,
+  );
   return { ...m, runs };
 }
 
@@ -1513,8 +1473,9 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const messages = taken.flatMap((r) => r.page.messages ?? []);
   // Around a run's newest the read spans its pages; else it reads up to the edge it was asked at, or by
   // number (a whole stretch) to the first it holds above the edge: an edge it lacks is gone.
-  const newest = input.around ? [...messages].sort(byTime).at(-1) : undefined;
-  const end = (input.number && [...messages].sort(byTime).find((x) => byTime(x, to) > 0)) || to;
+  const sorted = input.number || input.around ? [...messages].sort(byTime) : [];
+  const newest = input.around ? sorted.at(-1) : undefined;
+  const end = (input.number && sorted.find((x) => byTime(x, to) > 0)) || to;
   const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, end) < 0);
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
@@ -1670,7 +1631,7 @@ function bound(m: RoomModel): RoomModel {
     const copies = run.copies.slice(cut, keepTo);
     for (const c of run.copies.slice(keepTo)) lost = Math.max(lost, c.since);
     const before = cut === 0 ? run.before : placeAt(run, cut);
-    const trimmed: Run = {
+    return {
       ...run,
       copies,
       before,
@@ -1681,7 +1642,6 @@ function bound(m: RoomModel): RoomModel {
       links: linksWithout(run.links, [...run.copies.slice(0, cut), ...run.copies.slice(keepTo)]),
       after: keepTo < n ? run.copies[keepTo].m : run.after,
     };
-    return trimmed;
   });
   const shown = runs[m.view.run];
   const ladder = m.away ? ladderNear(m.ladder, shown) : boundLadder(m.ladder, shown);
