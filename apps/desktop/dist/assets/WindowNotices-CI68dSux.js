@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CAaBCEYH.js";import"./index-CZDf6jlM.js";import"./fullDesktopMain-_zDNMM9j.js";import"./OpenLink-Grdj9W6z.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
