@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import fc from "fast-check";
 import type { RoomMessage } from "../../../bindings";
 import {
+  BELOW_LIMIT,
   CATCH_UP_PAGES,
   emptyRoom,
   LEFT_OUT_LIMIT,
@@ -36,6 +37,7 @@ import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
 import { wholeCache } from "./cacheSlices";
 import { cpuMs } from "../../../test/cpuClock";
+import { byTime } from "./messageRun";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -437,6 +439,55 @@ describe("on two channels", () => {
 });
 
 describe("histories that lost messages for good", () => {
+  it("takes no place a walk gave inside a run a later read showed lacks its message", () => {
+    // The head read again lacks m00150 (deleted, its event lost); the walk's page read before names it.
+    const without150 = { ...headOf(100, 200), messages: range(100, 200).filter((m) => m.id !== msg(150).id) };
+    let model = play([...head(100, 200), ...read((id) => ({ kind: "head", ask: id, snapshot: without150 as never }))]);
+    const place = { id: msg(150).id, at: at(150), before: { cursor: "below-150", hasMore: true } };
+    model = play([{ kind: "links", links: [place] }], model);
+    expect(model.ladder.map((l) => l.id)).not.toContain(msg(150).id);
+  });
+
+  // A read current to sequence 3 lacks m00150; the upsert of sequence 2 that the read already counts comes after
+  // it (replies overtake events): the read says the message went since.
+  it.each([
+    ["within the run", msg(150)],
+    ["at the head", msg(300)],
+  ])("does not take back an upsert %s that a read current to a later sequence lacks", (_, message) => {
+    const lacking = { ...headOf(100, 200, 3), messages: range(100, 200).filter((m) => m.id !== msg(150).id) };
+    let model = play(read((id) => ({ kind: "head", ask: id, snapshot: lacking as never })));
+    const upsert = { kind: "upsert" as const, message };
+    model = play([{ kind: "mutation", instance: "acct", sequence: 2, mutation: upsert }], model);
+    expect(ids(model)).not.toContain(message.id);
+  });
+
+  it("does not vouch for a page's span over a message it let go that came after the page was asked", () => {
+    // A press of older asks the page below the run at the head. While it is on its way, more messages than
+    // are kept below the run come stamped below it: the oldest of them is let go. The page, made before
+    // they came, lacks them all.
+    let model = play(head(1000, 1100));
+    const stamped = (k: number): RoomMessage => ({
+      ...msg(900),
+      id: `late-${k}`,
+      inserted_at: new Date(Date.parse(at(900)) + 500 + k).toISOString(),
+    });
+    const late = Array.from({ length: BELOW_LIMIT + 1 }, (_, k) => stamped(k));
+    const came = late.map((message): RoomInput => ({ kind: "message", message }));
+    model = play([{ kind: "ask", id: "r-older" }, ...came], model);
+    const answer: RoomInput = {
+      kind: "page",
+      ask: "r-older",
+      page: pageOf(900, 1000) as never,
+      from: msg(1000).id,
+      catchUp: false,
+    };
+    model = play([answer], model);
+    // No run claims the span over the one let go without holding it: paging back reads it again.
+    const over = model.runs.find((r) => byTime(r.copies[0].m, late[0]) < 0 && byTime(late[0], r.copies.at(-1)!.m) < 0);
+    expect(over?.copies.map((c) => c.m.id) ?? [late[0].id]).toContain(late[0].id);
+    expect(paging(model).hasOlder).toBe(true);
+  });
+
   it("waits for another head when the one taken was asked before a message no run could take", () => {
     // A reader 25 pages back: the run is cut above the window, and nothing is at the head.
     const back = Array.from({ length: 25 }, (_, i) => page(1900 - i * 100, 2000 - i * 100, 2000 - i * 100)).flat();
