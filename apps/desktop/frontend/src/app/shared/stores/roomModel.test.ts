@@ -97,6 +97,14 @@ const span = (model: ReturnType<typeof play>) => [ids(model)[0], ids(model).at(-
 const live = (i: number): RoomInput => ({ kind: "message", message: msg(i) });
 
 describe("the message window", () => {
+  it("goes with the head that closes a gap where the reader's window began within it", () => {
+    // The reader a page back in a run of 1,500; the stream drops; the head read after it reaches below the window.
+    let model = play([...head(0, 1500), { kind: "older" }]);
+    expect(span(model)).toEqual(["m00400", "m01399", 1000]);
+    model = play([{ kind: "gap" }, ...head(350, 1600)], model);
+    expect(span(model)).toEqual(["m00400", "m01399", 1000]);
+  });
+
   it("orders by time, then id, whatever the order things came in", () => {
     const same = { ...msg(5), id: "a-same-time" };
     const model = play([...head(0, 5), live(7), live(6), { kind: "message", message: same }]);
