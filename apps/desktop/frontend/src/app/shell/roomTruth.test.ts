@@ -2474,7 +2474,7 @@ const FOUND: [string, number, Step[], Options?][] = [
     // The reader's run reaches the room's first; after a restart the cached head of before came first, and
     // thousands of messages more while the stream brought none. The page read around the run's newest lay
     // wholly above the stale head's run, and taught nothing: each read asked the same page again. Such a page
-    // places the run above, and the next read looks below it.
+    // stands as a run of its own, and the next read looks elsewhere.
     "a daemon that pages by number: a press of newer from a run the room's first begins, below a head cached before a restart, shows newer messages",
     1000,
     [

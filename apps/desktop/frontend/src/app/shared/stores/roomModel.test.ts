@@ -970,7 +970,7 @@ describe("histories that lost messages for good", () => {
     expect((after as { page: number }).page).toBeGreaterThan(2);
   });
 
-  it("places the run above with a page read around a run's newest that lies wholly above it, and reads elsewhere next", () => {
+  it("reads elsewhere next after a page read around a run's newest that lies wholly above the run above it", () => {
     // The reader's run reaches the room's first; above it a run of a head read before thousands more came (its
     // place proven as it was then), and the run at the head. The stream counted none of those between.
     const run = (from: number, to: number, before: Run["before"], atHead = false): Run => ({

@@ -1362,9 +1362,6 @@ function numberedPages(
   let edge = at.edge;
   // Learnt of the edge: of a run's oldest directly, of its newest (read around it) as deep as the run is long above it.
   const up = edge || at.into === undefined ? 0 : m.runs[at.into].copies.findIndex((c) => c.m.id === at.to.id);
-  // Read around a run's newest, a page wholly above the next run's old end places that run.
-  const next = at.into === undefined || edge ? undefined : m.runs[at.into + 1];
-  const nextEnd = next && (next.floor ?? next.copies[0].m);
   // Read around a run's newest down past its oldest (or to the room's first), a page holding that newest goes on from it.
   const last = (input.more ?? []).at(-1)?.page ?? input.page;
   const oldest = at.into === undefined ? undefined : m.runs[at.into].copies[0].m;
@@ -1373,10 +1370,6 @@ function numberedPages(
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
     const seq = seqOf(r.page);
-    if (nextEnd && !out.length && msgs.length && byTime(msgs[0], nextEnd) >= 0) {
-      const above = goesOn(r, edgeOf(m, at.into! + 1, nextEnd, heard), heard);
-      if (above !== true) return learnt(m, at.into! + 1, { ...above, at: measured(r, next!) }, heard);
-    }
     // Nothing above the newest: it lies no deeper than the page begins, and as deep as its run's proof leaves it.
     const going: true | Learnt = edge
       ? goesOn(r, edge, heard)
