@@ -203,7 +203,7 @@ function overCopies(models: Record<string, RoomModel>, order: readonly string[])
 export const roomModelOf = (chat: string): RoomModel | undefined => wholeCache.get().roomModelByChat[chat];
 // The next reads are chosen by what the stream has brought, as their pages will be judged.
 const heardBy = (model: RoomModel | undefined) => model && sequenceHeard(wholeCache.get(), model.instance);
-const olderOf = (chat: string) => nextOlder(roomModelOf(chat), heardBy(roomModelOf(chat)));
+const olderOf = (chat: string, below = false) => nextOlder(roomModelOf(chat), heardBy(roomModelOf(chat)), below);
 // The account instance a room's messages belong to, and the highest mutation sequence taken for it.
 export const roomInstance = (chat: string) =>
   roomModelOf(chat)?.instance || wholeCache.get().roomSequenceByChat[chat]?.instance || "";
@@ -617,6 +617,8 @@ async function readOlder(
     next = olderOf(chat);
   }
   for (let reads = 0; reads < PRESS_READS; reads++) {
+    // The window went: all the run shown holds lies above where it began, and the read is below the run.
+    if (next.kind === "held" && was && wentFrom(chat, was)) next = olderOf(chat, true);
     // A move within what is held may only bring back what new messages slid the window past: read on then.
     if (next.kind === "held") await deliver(chat, { kind: "older", keep, from });
     else if (next.kind === "walk") await walkBack(chat, profile, next);
@@ -639,7 +641,7 @@ function wentFrom(chat: string, was: RoomMessage): boolean {
 // A press whose window went finds where it was, by number: the first page down that holds a message
 // older than the window's first (or the room's first), by halves between the page below the run shown
 // and the room's last page, as one read of `most` pages at most, with the page above it where that holds
-// the window's side. The reads it took.
+// the window's side (none where the reads run out first). The reads it took.
 async function seekOlder(
   chat: string,
   profile: string,
@@ -673,13 +675,16 @@ async function seekOlder(
       if (reaches(mid)) [hi, at] = [mid.number!, mid];
       else lo = mid.number!;
     }
-    const found = at.number === hi || !hi || reads >= most ? at : await probe(hi);
+    // Its reads spent before the halves met, the press shows nothing found.
+    const found = at.number === hi ? at : hi && reads < most ? await probe(hi) : null;
+    if (!found) return null;
     // Where the window began at a page's edge, the page above goes with it: it holds the other side.
     const above = probed.get(found.number! - 1);
     const across = found.page.messages?.some((m) => byTime(m, was) >= 0);
     return above && !across ? { ...above, more: [found] } : found;
   });
-  if (got)
+  if (got && !got.answer) await deliver(chat, { kind: "failed", id: got.id });
+  else if (got?.answer)
     await deliver(chat, {
       kind: "page",
       ...got.answer,

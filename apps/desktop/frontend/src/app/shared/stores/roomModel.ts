@@ -234,11 +234,11 @@ export type NextRead =
 
 // `heard`: what the stream has brought of the account's changes, which a page
 // asked now is judged by (the copies held are current to that, not to a head's
-// sequence); the same for newer.
-export function nextOlder(model: RoomModel | undefined, heard = model?.sequence ?? 0): NextRead {
+// sequence); the same for newer. `below`: the read below the run, whatever it holds below the window.
+export function nextOlder(model: RoomModel | undefined, heard = model?.sequence ?? 0, below = false): NextRead {
   const run = model && shownRun(model);
   if (!model || !run || !run.copies.length) return { kind: "none" };
-  if (windowStart(model) > 0) return { kind: "held" };
+  if (windowStart(model) > 0 && !below) return { kind: "held" };
   if (run.before?.hasMore === false) return { kind: "none" };
   // A page goes on from where the run begins (its oldest deleted, where that lay), whatever goes meanwhile.
   const edge = run.floor ?? run.copies[0].m;
@@ -1505,14 +1505,13 @@ function sizedFirst(m: RoomModel, p: RoomMessagePage): RoomModel {
 }
 
 // A page found for a press whose window went, standing as a run of its own: the view shows it from its
-// oldest where it holds messages on both sides of where the window began (nothing lies between them), or
-// messages above there down to the room's first (nothing older is left).
+// oldest where it holds messages at or above where the window began. The press reads only a page that holds
+// a message older than there, or the room's last: nothing lies between, or nothing older is left.
 function found(m: RoomModel, input: PageInput): RoomModel {
   const [seek, first] = [input.seek, input.page.messages?.[0]?.id];
   const run = seek && first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
   const copies = m.runs[run]?.copies ?? [];
-  const below = m.runs[run]?.before?.hasMore === false || copies.some((c) => byTime(c.m, seek!) < 0);
-  return below && copies.some((c) => byTime(c.m, seek!) >= 0) ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
+  return copies.some((c) => byTime(c.m, seek!) >= 0) ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
 }
 
 // A page by number below the edge that could not be proven to go on from it is
