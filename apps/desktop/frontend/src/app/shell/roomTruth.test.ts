@@ -2872,6 +2872,37 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The reader at the head of a room of 3,681 presses older while its window's first is deleted, each delete
+    // reaching the page before the answer; a prune of 524 below, not yet heard, moved every page. The search found
+    // where the window was: the page that ends at the run (its oldest the run's oldest) and the one below it, read
+    // as one. The first only measured the run's edge, and the second was let go with it; each search after read
+    // the page below alone, which could not be proven to go on, and the press ran out of reads.
+    "a daemon that pages by number: a press whose window's first went while the stream was behind a prune reads the page found with the one that ends at the run",
+    3681,
+    [
+      { t: "deep", n: 2 },
+      { t: "flood", n: 528 },
+      { t: "time", ms: 239 },
+      { t: "crumble", n: 7 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true },
+      { t: "send", n: 6, sender: 1, lateMs: 8, tie: true },
+      { t: "send", n: 3, sender: 0, lateMs: 3, tie: true },
+      { t: "stall", ms: 3924 },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "flood", n: 190 },
+      { t: "send", n: 6, sender: 2, lateMs: 2, tie: false },
+      { t: "prune", at: 0.519359, max: 524 },
+      { t: "delete", at: Number.MIN_VALUE, near: false },
+      { t: "deep", n: 26 },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "deep", n: 13 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

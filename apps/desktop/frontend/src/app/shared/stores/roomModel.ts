@@ -1366,7 +1366,10 @@ function numberedPages(
   const last = (input.more ?? []).at(-1)?.page ?? input.page;
   const oldest = at.into === undefined ? undefined : m.runs[at.into].copies[0].m;
   const through = !edge && !!oldest && (!last.has_more || (last.messages ?? []).some((x) => byTime(x, oldest) < 0));
-  for (const r of [{ page: input.page, number: input.number }, ...(input.more ?? [])]) {
+  const pages = [{ page: input.page, number: input.number }, ...(input.more ?? [])];
+  // A first page that ends at the edge, measured exactly: the page of the read below it goes on from there.
+  let ends: [Learnt, PageRead] | undefined;
+  for (const [k, r] of pages.entries()) {
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
     const seq = seqOf(r.page);
@@ -1376,11 +1379,17 @@ function numberedPages(
       : msgs.some((x) => byTime(x, at.to) > 0) || (through && msgs.some((x) => x.id === at.to.id))
         ? true
         : { hi: PAGE_SIZE * (r.number - 1) + 1, seq, floor: provenAt(depthOf(m, at.into!, heard), seq, heard) - up };
+    if (going !== true && going.exact && edge && !k && k + 1 < pages.length && msgs.length) {
+      ends = [going, r];
+      edge = { to: msgs[0], lo: PAGE_SIZE * (r.number - 1) + msgs.length, seq, blind: false };
+      continue;
+    }
     if (going !== true) {
       if (out.length || at.into === undefined) return out.length ? out : m;
+      const [g, from] = ends ?? [going, r];
       const by = (n: number | undefined) => (n === undefined ? n : n + up);
-      const shifted = { ...going, lo: by(going.lo), hi: by(going.hi), floor: by(going.floor) };
-      return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
+      const shifted = { ...g, lo: by(g.lo), hi: by(g.hi), floor: by(g.floor) };
+      return learnt(m, at.into, { ...shifted, at: measured(from, m.runs[at.into]) }, heard);
     }
     out.push(r);
     if (!r.page.has_more || !msgs.length) break;
