@@ -2903,6 +2903,32 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // 13601068's: the room's 100 newest deleted while the press's first read was on its way, 697 more, and
+    // the search's page came after a head read had moved the run's oldest down; its reads spent, the next
+    // search could not find the page again
+    "a daemon that pages by number: a page found for a press whose window went, its run grown down by a head read while it was on its way, is still shown",
+    2000,
+    [
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "switch" },
+      { t: "visit", n: 4 },
+      { t: "fail", pick: Number.MIN_VALUE },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "visit", n: 4 },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "burst", n: 100, newest: true, at: 0.999 },
+      { t: "older" },
+      { t: "flood", n: 697 },
+      { t: "arrive", part: 0.999 },
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "burst", n: 100, newest: true, at: Number.MIN_VALUE },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

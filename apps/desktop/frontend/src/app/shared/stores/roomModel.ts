@@ -1465,6 +1465,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
   const heard = input.heard ?? m.sequence;
   const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
+  if (!at && ask && !lacksLeftOut(m, ask) && input.seek) return foundBelow(m, input, seq, ask.tick);
   if (!at || (input.number && !at.edge && !input.around)) return m;
   const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
   if (!Array.isArray(taken)) return input.around ? taken : found(apart(taken, input, at.to, seq, ask!.tick), input);
@@ -1521,6 +1522,13 @@ function found(m: RoomModel, input: PageInput): RoomModel {
   const run = seek && first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
   const copies = m.runs[run]?.copies ?? [];
   return copies.some((c) => byTime(c.m, seek!) >= 0) ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
+}
+
+// A found page whose run grew down while it was on its way (a head read meanwhile) is still the stretch where
+// the window was: it stands apart below the run as it is now.
+function foundBelow(m: RoomModel, input: PageInput, seq: number, askTick: number): RoomModel {
+  const run = m.runs.find((r) => r.copies.some((c) => c.m.id === input.from));
+  return run ? found(apart(m, input, run.floor ?? run.copies[0].m, seq, askTick), input) : m;
 }
 
 // A page by number below the edge that could not be proven to go on from it is
