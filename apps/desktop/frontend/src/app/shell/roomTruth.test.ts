@@ -2929,6 +2929,35 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // near 13502008's: the window's first deleted while the press's read was on its way, the stream far behind;
+    // the search read the page that ends at the run and the one below it a change apart, so the one below
+    // could not be proven to go on from the run, and the view stayed on the run above where the window was
+    "a daemon that pages by number: a press whose window's first went shows the page found below where it was, though the page above it came a change earlier",
+    3901,
+    [
+      { t: "deep", n: 2 },
+      { t: "flood", n: 528 },
+      { t: "time", ms: 239 },
+      { t: "crumble", n: 7 },
+      { t: "delete", at: Number.MIN_VALUE, near: false, zone: "inside" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true, zone: "below" },
+      { t: "delete", at: Number.MIN_VALUE, near: true },
+      { t: "send", n: 6, sender: 1, lateMs: 8, tie: true },
+      { t: "send", n: 3, sender: 0, lateMs: 3, tie: true },
+      { t: "stall", ms: 3924 },
+      { t: "arrive", part: Number.MIN_VALUE },
+      { t: "flood", n: 190 },
+      { t: "send", n: 6, sender: 2, lateMs: 2, tie: false },
+      { t: "prune", at: 0.519359, max: 524 },
+      { t: "delete", at: Number.MIN_VALUE, near: false },
+      { t: "deep", n: 26 },
+      { t: "edit", at: Number.MIN_VALUE, near: false, empty: true, zone: "below" },
+      { t: "deep", n: 13 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -105,6 +105,19 @@ describe("the message window", () => {
     expect(span(model)).toEqual(["m00400", "m01399", 1000]);
   });
 
+  it("goes on from where the window began at a press made at the newest, though its first was deleted since", () => {
+    // The window at the newest begins at m00500 as the reader presses; 50 come and that first is deleted
+    // before the press is taken.
+    let model = play(head(0, 1500));
+    const from = windowOf(model)[0];
+    expect(from.id).toBe("m00500");
+    model = play(range(1500, 1550).map((m): RoomInput => ({ kind: "message", message: m })), model);
+    const gone = { kind: "delete", chat_id: "c", message_id: from.id };
+    model = play([{ kind: "mutation", instance: "acct", sequence: 1, mutation: gone as never }], model);
+    model = play([{ kind: "older", from }], model);
+    expect(span(model)).toEqual(["m00400", "m01400", 1000]);
+  });
+
   it("orders by time, then id, whatever the order things came in", () => {
     const same = { ...msg(5), id: "a-same-time" };
     const model = play([...head(0, 5), live(7), live(6), { kind: "message", message: same }]);

@@ -1465,10 +1465,10 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
   const heard = input.heard ?? m.sequence;
   const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
-  if (!at && ask && !lacksLeftOut(m, ask) && input.seek) return foundBelow(m, input, seq, ask.tick);
+  if (!at && ask && !lacksLeftOut(m, ask) && input.seek) return foundBelow(m, input, ask.tick);
   if (!at || (input.number && !at.edge && !input.around)) return m;
   const taken = input.number ? numberedPages(m, input, at, heard) : [{ page: input.page }, ...(input.more ?? [])];
-  if (!Array.isArray(taken)) return input.around ? taken : found(apart(taken, input, at.to, seq, ask!.tick), input);
+  if (!Array.isArray(taken)) return input.around ? taken : found(apart(taken, input, at.to, ask!.tick), input);
   if (!taken.length) return m;
   const { into, to } = at;
   const last = taken[taken.length - 1];
@@ -1515,35 +1515,46 @@ function sizedFirst(m: RoomModel, p: RoomMessagePage): RoomModel {
 }
 
 // A page found for a press whose window went, standing as a run of its own: the view shows it from its
-// oldest where it holds messages at or above where the window began. The press reads only a page that holds
-// a message older than there, or the room's last: nothing lies between, or nothing older is left.
+// oldest where it, or the page above read with it, holds messages at or above where the window began. The
+// press reads only a page that holds a message older than there, or the room's last: nothing lies between,
+// or nothing older is left.
 function found(m: RoomModel, input: PageInput): RoomModel {
-  const [seek, first] = [input.seek, input.page.messages?.[0]?.id];
-  const run = seek && first ? m.runs.findIndex((r) => r.copies.some((c) => c.m.id === first)) : -1;
-  const copies = m.runs[run]?.copies ?? [];
-  return copies.some((c) => byTime(c.m, seek!) >= 0) ? bound({ ...m, view: { run, top: copies[0].m } }) : m;
+  const seek = input.seek;
+  const pages = [input, ...(input.more ?? [])];
+  const msgs = pages[pages.length - 1].page.messages ?? [];
+  const ids = new Set(msgs.map((x) => x.id));
+  const side = !!seek && pages.some((r) => r.page.messages?.some((x) => byTime(x, seek) >= 0));
+  const run = side ? m.runs.findIndex((r) => r.copies.some((c) => ids.has(c.m.id))) : -1;
+  if (run < 0) return m;
+  const oldest = [...msgs].sort(byTime)[0];
+  return bound({ ...m, view: { run, top: m.runs[run].copies.find((c) => byTime(c.m, oldest) >= 0)!.m } });
 }
 
 // A found page whose run grew down while it was on its way (a head read meanwhile) is still the stretch where
 // the window was: it stands apart below the run as it is now.
-function foundBelow(m: RoomModel, input: PageInput, seq: number, askTick: number): RoomModel {
+function foundBelow(m: RoomModel, input: PageInput, askTick: number): RoomModel {
   const run = m.runs.find((r) => r.copies.some((c) => c.m.id === input.from));
-  return run ? found(apart(m, input, run.floor ?? run.copies[0].m, seq, askTick), input) : m;
+  return run ? found(apart(m, input, run.floor ?? run.copies[0].m, askTick), input) : m;
 }
 
 // A page by number below the edge that could not be proven to go on from it is
 // still a stretch of the room: it stays as a run of its own (up to its newest),
-// and the page that proves the join meets it too.
-function apart(m: RoomModel, input: PageInput, to: RoomMessage, seq: number, askTick: number): RoomModel {
+// and the page that proves the join meets it too. Pages read with it that reach
+// the edge (one measured it) stay with the run.
+function apart(m: RoomModel, input: PageInput, to: RoomMessage, askTick: number): RoomModel {
+  const all: PageRead[] = [input, ...(input.more ?? [])];
+  let k = 0;
+  while (all[k]?.number && all[k].page.messages?.some((x) => byTime(x, to) >= 0)) k++;
+  if (!input.number || !all[k]?.number || !all[k].page.messages?.length) return m;
   // Pages read on below it at the same sequence go with it: nothing was deleted between them (a message
   // come between only repeats where they meet).
-  const pages: PageRead[] = [input];
-  for (const r of input.more ?? []) {
+  const seq = seqOf(all[k].page);
+  const pages: PageRead[] = [all[k]];
+  for (const r of all.slice(k + 1)) {
     if (seqOf(r.page) !== seq || !r.number) break;
     pages.push(r);
   }
   const msgs = pages.flatMap((r) => r.page.messages ?? []);
-  if (!input.number || !msgs.length || msgs.some((x) => byTime(x, to) >= 0)) return m;
   const copies = readCopies(m, msgs, seq);
   if (!copies.length) return m;
   const { page: p, number } = pages[pages.length - 1];
