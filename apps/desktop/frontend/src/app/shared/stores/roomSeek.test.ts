@@ -16,6 +16,9 @@ import { byTime } from "./messageRun";
 // and shows older messages than the window's first or nothing new, never a stretch above where it was.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
+// More runs asked off CI, more time.
+const runs = Number(env.ROOM_SEEK_RUNS ?? 25);
+const timeout = 120_000 * Math.max(1, runs / 25);
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number): RoomMessage => ({
   id: `m${String(i).padStart(7, "0")}`,
@@ -90,7 +93,7 @@ describe("a press of older whose window went while its read was on its way", () 
     resetDaemonCache();
   });
 
-  it("takes at most PRESS_READS reads and never shows a stretch above where the window was", async () => {
+  it("takes at most PRESS_READS reads and never shows a stretch above where the window was", { timeout }, async () => {
     const history = fc.record({
       pages: fc.integer({ min: 30, max: 4000 }),
       // How far above the room's first the window began, in pages; the messages deleted below it; new ones.
@@ -139,7 +142,7 @@ describe("a press of older whose window went while its read was on its way", () 
         if (shown.length && model.view.top !== null && paging(model).hasOlder)
           expect(byTime(shown[0], msg(first))).toBeLessThan(0);
       }),
-      { numRuns: Number(env.ROOM_SEEK_RUNS ?? 25), seed: Number(env.ROOM_TRUTH_SEED ?? 20261219) },
+      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219) },
     );
-  }, 120_000);
+  });
 });
