@@ -111,7 +111,10 @@ describe("the message window", () => {
     let model = play(head(0, 1500));
     const from = windowOf(model)[0];
     expect(from.id).toBe("m00500");
-    model = play(range(1500, 1550).map((m): RoomInput => ({ kind: "message", message: m })), model);
+    model = play(
+      range(1500, 1550).map((m): RoomInput => ({ kind: "message", message: m })),
+      model,
+    );
     const gone = { kind: "delete", chat_id: "c", message_id: from.id };
     model = play([{ kind: "mutation", instance: "acct", sequence: 1, mutation: gone as never }], model);
     model = play([{ kind: "older", from }], model);
