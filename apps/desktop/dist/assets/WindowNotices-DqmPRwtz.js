@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-UzL0bSZs.js";import"./index-g9Q8DBqP.js";import"./fullDesktopMain-xStEfrZ8.js";import"./OpenLink--LiucB8r.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
