@@ -1494,11 +1494,14 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const joinInto = input.around ? undefined : into;
   const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
-  if (input.catchUp || joinInto === undefined || m.view.run !== joinInto || !copies.length) return out;
+  // Found where a window that went was, it shows there though a head took the view up meanwhile.
+  if (input.catchUp || joinInto === undefined || (m.view.run !== joinInto && !input.seek) || !copies.length) return out;
   // Older messages read for the shown run: the window starts at the oldest of them, as far as `keep` lets it.
-  const joinedRun = shownRun(out)!;
-  const oldest = joinedRun.copies.findIndex((c) => c.m.id === copies[0].m.id);
-  return bound({ ...out, view: { ...out.view, top: joinedRun.copies[keeping(joinedRun, oldest, input.keep)].m } });
+  const run =
+    m.view.run === joinInto ? out.view.run : out.runs.findIndex((r) => r.copies.some((c) => c.m.id === copies[0].m.id));
+  if (run < 0) return out;
+  const oldest = out.runs[run].copies.findIndex((c) => c.m.id === copies[0].m.id);
+  return bound({ ...out, view: { run, top: out.runs[run].copies[keeping(out.runs[run], oldest, input.keep)].m } });
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of

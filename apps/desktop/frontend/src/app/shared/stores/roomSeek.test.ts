@@ -94,6 +94,10 @@ describe("a press of older whose window went while its read was on its way", () 
   });
 
   it("takes at most PRESS_READS reads and never shows a stretch above where the window was", { timeout }, async () => {
+    const headRead = fc.record({
+      at: fc.integer({ min: 1, max: PRESS_READS }),
+      gone: fc.integer({ min: 0, max: 100 }),
+    });
     const history = fc.record({
       pages: fc.integer({ min: 30, max: 4000 }),
       // How far above the room's first the window began, in pages; the messages deleted below it; new ones.
@@ -101,9 +105,11 @@ describe("a press of older whose window went while its read was on its way", () 
       below: fc.integer({ min: 0, max: 1000 }),
       arrivals: fc.integer({ min: 0, max: 2000 }),
       heard: fc.boolean(),
+      // A head read (the room opened again) after the `at`th read, `gone` of the newest deleted first.
+      head: fc.option(headRead, { nil: undefined }),
     });
     await fc.assert(
-      fc.asyncProperty(history, async ({ pages, fromFirst, below, arrivals, heard }) => {
+      fc.asyncProperty(history, async ({ pages, fromFirst, below, arrivals, heard, head }) => {
         const size = 100 * pages;
         const depth = Math.max(11, pages - 1 - fromFirst);
         const room = new Room(size);
@@ -131,6 +137,17 @@ describe("a press of older whose window went while its read was on its way", () 
             room.newest += arrivals;
             if (heard) applied(came.map((message): RoomInput => ({ kind: "message", message })));
           }
+          if (reads === head?.at) {
+            const gone = Array.from({ length: head.gone }, (_, j): RoomInput => ({
+              kind: "mutation",
+              instance: "acct",
+              sequence: room.seq + j + 1,
+              mutation: { kind: "delete", chat_id: "c", message_id: msg(room.newest - 1 - j).id },
+            }));
+            [room.newest, room.seq] = [room.newest - head.gone, room.seq + head.gone];
+            const snapshot = { chat_id: "c", ...room.page(1), next_cursor: null };
+            applied([...gone, { kind: "ask", id: "head" }, { kind: "head", ask: "head", snapshot: snapshot as never }]);
+          }
           return room.page(Number((args?.query as { page?: number })?.page));
         });
         await loadMoreRoomMessages("c", "default");
@@ -141,6 +158,8 @@ describe("a press of older whose window went while its read was on its way", () 
         // Older than where the window began, the room's first, or still the newest: never a stretch above it.
         if (shown.length && model.view.top !== null && paging(model).hasOlder)
           expect(byTime(shown[0], msg(first))).toBeLessThan(0);
+        // Where its reads can halve the pages to search, the press moves: older messages, or the room's first.
+        if (pages <= 256) expect(!paging(model).hasOlder || byTime(shown[0], msg(first)) < 0).toBe(true);
       }),
       { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219) },
     );
