@@ -2958,6 +2958,39 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true, transit: true },
   ],
+  [
+    // 13903045's: the reader pressed older through a room of about 3,000 by number; a prune took the window's first and
+    // every message below it while a press's read was on its way, and 304 came during the search, so the page it
+    // took for the room's last lay inside the run shown; the window moved up to that page's oldest
+    "a daemon that pages by number: a page a search found inside the run shown leaves the window where the run begins, not above where it was",
+    640,
+    [
+      { t: "flood", n: 695 },
+      { t: "flood", n: 698 },
+      { t: "flood", n: 421 },
+      { t: "deep", n: 10 },
+      { t: "burst", n: 100, newest: false, at: Number.MIN_VALUE },
+      { t: "burst", n: 100, newest: true, at: 0 },
+      { t: "flood", n: 281 },
+      { t: "head" },
+      { t: "flood", n: 51 },
+      { t: "older" },
+      { t: "older" },
+      { t: "older" },
+      { t: "older" },
+      { t: "older" },
+      { t: "older" },
+      { t: "deep", n: 9 },
+      { t: "newer" },
+      { t: "deep", n: 6 },
+      { t: "older" },
+      { t: "answer", pick: Number.MIN_VALUE, early: false },
+      { t: "prune", at: 0.999, max: 528 },
+      { t: "answer", pick: Number.MIN_VALUE, early: true },
+      { t: "flood", n: 304 },
+    ],
+    { numbered: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1524,13 +1524,10 @@ function sizedFirst(m: RoomModel, p: RoomMessagePage): RoomModel {
 function found(m: RoomModel, input: PageInput): RoomModel {
   const seek = input.seek;
   const pages = [input, ...(input.more ?? [])];
-  const msgs = pages[pages.length - 1].page.messages ?? [];
-  const ids = new Set(msgs.map((x) => x.id));
+  const ids = new Set((pages[pages.length - 1].page.messages ?? []).map((x) => x.id));
   const side = !!seek && pages.some((r) => r.page.messages?.some((x) => byTime(x, seek) >= 0));
   const run = side ? m.runs.findIndex((r) => r.copies.some((c) => ids.has(c.m.id))) : -1;
-  if (run < 0) return m;
-  const oldest = [...msgs].sort(byTime)[0];
-  return bound({ ...m, view: { run, top: m.runs[run].copies.find((c) => byTime(c.m, oldest) >= 0)!.m } });
+  return run < 0 ? m : bound({ ...m, view: { run, top: m.runs[run].copies[0].m } });
 }
 
 // A found page whose run grew down while it was on its way (a head read meanwhile) is still the stretch where
