@@ -1530,10 +1530,10 @@ function found(m: RoomModel, input: PageInput): RoomModel {
   return run < 0 ? m : bound({ ...m, view: { run, top: m.runs[run].copies[0].m } });
 }
 
-// A found page whose run grew down while it was on its way (a head read meanwhile) is still the stretch where
-// the window was: it stands apart below the run as it is now.
+// A found page whose run grew down while it was on its way (a head read meanwhile), or went (the head read's
+// run shown instead), is still the stretch where the window was: it stands apart below the run as it is now.
 function foundBelow(m: RoomModel, input: PageInput, askTick: number): RoomModel {
-  const run = m.runs.find((r) => r.copies.some((c) => c.m.id === input.from));
+  const run = m.runs.find((r) => r.copies.some((c) => c.m.id === input.from)) ?? shownRun(m);
   return run ? found(apart(m, input, run.floor ?? run.copies[0].m, askTick), input) : m;
 }
 

@@ -87,6 +87,29 @@ function readerAt(size: number, depth: number): RoomModel {
 
 const applied = (inputs: RoomInput[]) => wholeCache.set((s) => roomInputsPatch(s, "c", inputs));
 
+const headRead = fc.record({
+  at: fc.integer({ min: 1, max: PRESS_READS }),
+  gone: fc.integer({ min: 0, max: 100 }),
+});
+const history = fc.record({
+  pages: fc.integer({ min: 30, max: 4000 }),
+  // How far above the room's first the window began, in pages; the messages deleted below it; new ones.
+  fromFirst: fc.oneof(fc.integer({ min: 0, max: 20 }), fc.integer({ min: 0, max: 4000 })),
+  below: fc.integer({ min: 0, max: 1000 }),
+  arrivals: fc.integer({ min: 0, max: 2000 }),
+  heard: fc.boolean(),
+  // A head read (the stream back after a gap, or the room opened again) after the `at`th read, `gone` of the newest deleted first.
+  head: fc.option(headRead, { nil: undefined }),
+});
+type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
+
+// Histories that showed a fault: a head read during the search took the view up to a head apart from the run
+// the page found joined; a head read during the search after the head's whole run was deleted.
+const FOUND: [History][] = [
+  [{ pages: 30, fromFirst: 18, below: 0, arrivals: 400, heard: false, head: { at: 2, gone: 0 } }],
+  [{ pages: 30, fromFirst: 0, below: 0, arrivals: 0, heard: false, head: { at: 2, gone: 100 } }],
+];
+
 describe("a press of older whose window went while its read was on its way", () => {
   afterEach(() => {
     setShellInterface(null);
@@ -94,20 +117,6 @@ describe("a press of older whose window went while its read was on its way", () 
   });
 
   it("takes at most PRESS_READS reads and never shows a stretch above where the window was", { timeout }, async () => {
-    const headRead = fc.record({
-      at: fc.integer({ min: 1, max: PRESS_READS }),
-      gone: fc.integer({ min: 0, max: 100 }),
-    });
-    const history = fc.record({
-      pages: fc.integer({ min: 30, max: 4000 }),
-      // How far above the room's first the window began, in pages; the messages deleted below it; new ones.
-      fromFirst: fc.oneof(fc.integer({ min: 0, max: 20 }), fc.integer({ min: 0, max: 4000 })),
-      below: fc.integer({ min: 0, max: 1000 }),
-      arrivals: fc.integer({ min: 0, max: 2000 }),
-      heard: fc.boolean(),
-      // A head read (the room opened again) after the `at`th read, `gone` of the newest deleted first.
-      head: fc.option(headRead, { nil: undefined }),
-    });
     await fc.assert(
       fc.asyncProperty(history, async ({ pages, fromFirst, below, arrivals, heard, head }) => {
         const size = 100 * pages;
@@ -161,7 +170,7 @@ describe("a press of older whose window went while its read was on its way", () 
         // Where its reads can halve the pages to search, the press moves: older messages, or the room's first.
         if (pages <= 256) expect(!paging(model).hasOlder || byTime(shown[0], msg(first)) < 0).toBe(true);
       }),
-      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219) },
+      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples: FOUND },
     );
   });
 });
