@@ -13,7 +13,8 @@ import { byTime } from "./messageRun";
 
 // A press of older whose whole window is deleted while its first read is on its way, in a room that a
 // daemon numbers its pages in, of any size: it searches for where the window was within the press's reads,
-// and shows older messages than the window's first or nothing new, never a stretch above where it was.
+// and shows older messages than the window's first or nothing new, never a stretch above where it was; where
+// its reads can halve the pages to search, older messages or the room's first.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
 // More runs asked off CI, more time.
@@ -98,7 +99,8 @@ const history = fc.record({
   below: fc.integer({ min: 0, max: 1000 }),
   arrivals: fc.integer({ min: 0, max: 2000 }),
   heard: fc.boolean(),
-  // A head read (the stream back after a gap, or the room opened again) after the `at`th read, `gone` of the newest deleted first.
+  // A head read (the stream back after a gap, or the room opened again) after the `at`th read, `gone` of the
+  // newest deleted first.
   head: fc.option(headRead, { nil: undefined }),
 });
 type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
