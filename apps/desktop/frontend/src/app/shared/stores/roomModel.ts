@@ -1214,8 +1214,9 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
-// short (each miss doubles the step), or halfway to a page below it; the page below that run where it holds
-// the newest so placed (one that stops short would join the run above alone, whose bound may let it go again).
+// short (each miss doubles the step), or halfway to a page below it; the page below that run, as guessed or
+// just below its proven depth, where it holds the newest so placed (one that stops short would join the run
+// above alone, whose bound may let it go again).
 function aboveRun(
   m: RoomModel,
   i: number,
@@ -1227,10 +1228,15 @@ function aboveRun(
   const d = depthOf(m, i);
   const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
-  const newest =
-    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
-  const under = pageUnder(m, i + 1, heard);
-  if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
+  // It lies below the run above's oldest, whatever a bound learnt before the messages that came since says.
+  const newest = Math.max(
+    begins + 1,
+    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed,
+  );
+  const under = [pageUnder(m, i + 1, heard), pageBelow(begins)].find(
+    (p) => newest > PAGE_SIZE * (p - 1) && newest <= PAGE_SIZE * p,
+  );
+  if (under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
 }
 

@@ -1,15 +1,14 @@
 import { afterEach, describe, expect, it } from "vitest";
 import fc from "fast-check";
-import type { RoomMessage } from "../../../bindings";
-import { emptyRoom, paging, windowOf } from "./roomModel";
+import { paging, windowOf } from "./roomModel";
 import { checkRoom } from "./roomCheck";
-import type { RoomInput, RoomModel, Run } from "./roomRecords";
-import { loadMoreRoomMessages, PRESS_READS, roomInputsPatch } from "./roomMessages";
+import { loadMoreRoomMessages, PRESS_READS } from "./roomMessages";
 import { resetDaemonCache } from "./daemonCache";
 import { wholeCache } from "./cacheSlices";
 import { installFakeShell } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { byTime } from "./messageRun";
+import { applied, msg, NumberedRoom, readerAt } from "../../../test/numberedRoom";
 
 // A press of older whose whole window is deleted while its first read is on its way, in a room that a
 // daemon numbers its pages in, of any size: it searches for where the window was within the press's reads,
@@ -20,74 +19,6 @@ const env = (globalThis as { process?: { env: Record<string, string | undefined>
 // More runs asked off CI, more time.
 const runs = Number(env.ROOM_SEEK_RUNS ?? 25);
 const timeout = 120_000 * Math.max(1, runs / 25);
-const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
-const msg = (i: number): RoomMessage => ({
-  id: `m${String(i).padStart(7, "0")}`,
-  chat_id: "c",
-  content: `${i}`,
-  message_type: "text",
-  sender_id: "u",
-  sender_name: "",
-  sender_type: "",
-  inserted_at: at(i),
-  updated_at: at(i),
-  tool_name: null,
-  tool_call_id: null,
-  system_event: null,
-  system_subject: null,
-});
-
-// The daemon's room: messages 0 up to `newest` (exclusive), but for those in [goneFrom, goneTo); `seq` changes.
-class Room {
-  goneFrom = 0;
-  goneTo = 0;
-  seq = 0;
-  constructor(public newest: number) {}
-  get size() {
-    return this.newest - (this.goneTo - this.goneFrom);
-  }
-  // The message `k` places below the newest.
-  at(k: number) {
-    const i = this.newest - 1 - k;
-    return i >= this.goneTo ? i : i - (this.goneTo - this.goneFrom);
-  }
-  page(n: number) {
-    const from = Math.min(this.size, 100 * (n - 1));
-    const to = Math.min(this.size, 100 * n);
-    const messages = Array.from({ length: to - from }, (_, j) => msg(this.at(to - 1 - j)));
-    return {
-      messages,
-      page: n,
-      total_pages: Math.ceil(this.size / 100),
-      next_cursor: null,
-      has_more: to < this.size,
-      limit: 100,
-      account_instance: "acct",
-      last_included_mutation_sequence: this.seq,
-    };
-  }
-}
-
-const copies = (from: number, to: number) =>
-  Array.from({ length: to - from }, (_, j) => ({ m: msg(from + j), seq: 0, since: 0 }));
-const numbered = (depth: number, hasMore = true) => ({ cursor: null, hasMore, depth, seq: 0, arrivals: 0 });
-
-// The reader `depth` pages down a room of `size` messages, a window of 1,000 from there up; the run at the head.
-function readerAt(size: number, depth: number): RoomModel {
-  const first = size - 100 * depth;
-  const run = (from: number, to: number, d: number, atHead: boolean): Run => ({
-    ...{ copies: copies(from, to), before: numbered(d, from > 0), atHead, epoch: 1, sequence: 0 },
-    ...{ below: [], links: {}, after: atHead ? null : msg(to) },
-  });
-  return {
-    ...emptyRoom("acct"),
-    ...{ awaiting: false, epoch: 1, tick: 10, byNumber: true, view: { run: 0, top: msg(first) } },
-    runs: [run(first, first + 1000, 100 * depth, false), run(size - 100, size, 100, true)],
-  };
-}
-
-const applied = (inputs: RoomInput[]) => wholeCache.set((s) => roomInputsPatch(s, "c", inputs));
-
 const headRead = fc.record({
   at: fc.integer({ min: 1, max: PRESS_READS }),
   gone: fc.integer({ min: 0, max: 100 }),
@@ -123,41 +54,27 @@ describe("a press of older whose window went while its read was on its way", () 
       fc.asyncProperty(history, async ({ pages, fromFirst, below, arrivals, heard, head }) => {
         const size = 100 * pages;
         const depth = Math.max(11, pages - 1 - fromFirst);
-        const room = new Room(size);
+        const room = new NumberedRoom(size);
         const first = size - 100 * depth;
         wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
         expect(checkRoom(wholeCache.get().roomModelByChat.c)).toEqual([]);
         const shell = installFakeShell();
-        shell.answer("refresh_room_messages", () => ({ chat_id: "c", ...room.page(1), next_cursor: null }));
+        shell.answer("refresh_room_messages", () => room.head());
         let reads = 0;
         shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
           if (reads++ === 0) {
             // The window and `below` messages under it go, each delete heard before the answer; new ones come.
-            const gone = Array.from({ length: Math.min(first, below) + 1000 }, (_, j) => first + 999 - j);
-            room.goneFrom = first - Math.min(first, below);
-            room.goneTo = first + 1000;
-            const deletes = gone.map((i, j): RoomInput => ({
-              kind: "mutation",
-              instance: "acct",
-              sequence: j + 1,
-              mutation: { kind: "delete", chat_id: "c", message_id: msg(i).id },
-            }));
-            room.seq = deletes.length;
-            applied(deletes);
-            const came = Array.from({ length: arrivals }, (_, j) => msg(size + j));
-            room.newest += arrivals;
-            if (heard) applied(came.map((message): RoomInput => ({ kind: "message", message })));
+            applied(room.delete(Array.from({ length: Math.min(first, below) + 1000 }, (_, j) => first + 999 - j)));
+            const came = room.arrive(arrivals);
+            if (heard) applied(came);
           }
           if (reads === head?.at) {
-            const gone = Array.from({ length: head.gone }, (_, j): RoomInput => ({
-              kind: "mutation",
-              instance: "acct",
-              sequence: room.seq + j + 1,
-              mutation: { kind: "delete", chat_id: "c", message_id: msg(room.newest - 1 - j).id },
-            }));
-            [room.newest, room.seq] = [room.newest - head.gone, room.seq + head.gone];
-            const snapshot = { chat_id: "c", ...room.page(1), next_cursor: null };
-            applied([...gone, { kind: "ask", id: "head" }, { kind: "head", ask: "head", snapshot: snapshot as never }]);
+            const gone = room.delete(room.ids.slice(room.size - head.gone).reverse());
+            applied([
+              ...gone,
+              { kind: "ask", id: "head" },
+              { kind: "head", ask: "head", snapshot: room.head() as never },
+            ]);
           }
           return room.page(Number((args?.query as { page?: number })?.page));
         });

@@ -1,0 +1,160 @@
+import { afterEach, describe, expect, it } from "vitest";
+import fc from "fast-check";
+import type { RoomMessage } from "../../../bindings";
+import { paging, windowOf } from "./roomModel";
+import { checkRoom } from "./roomCheck";
+import { loadNewerRoomMessages, PRESS_READS } from "./roomMessages";
+import type { RoomInput } from "./roomRecords";
+import { resetDaemonCache } from "./daemonCache";
+import { wholeCache } from "./cacheSlices";
+import { installFakeShell } from "../../../test/fakeShell";
+import { setShellInterface } from "../../../bridge";
+import { delivered, msg, NumberedRoom, readerAt } from "../../../test/numberedRoom";
+
+// A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages
+// are deleted (in the window, between it and the head, at the head) and new ones come, a change heard before
+// the answer of the read it came during or after it, and heads are read. Every press shows newer messages or
+// reaches the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and
+// goes on from the last with nothing between; the walk ends at the newest.
+
+const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
+const runs = Number(env.ROOM_NEWER_RUNS ?? 25);
+const timeout = 120_000 * Math.max(1, runs / 25);
+
+const change = fc.record({
+  // After which read of the walk it happens, and whether the page hears it before that read's answer.
+  at: fc.integer({ min: 0, max: 60 }),
+  first: fc.boolean(),
+  what: fc.oneof(
+    // `n` deleted from `where` down, of the room (0 its first, 1 its newest) or of the window as it is then.
+    fc.record({
+      kind: fc.constant("delete" as const),
+      window: fc.boolean(),
+      where: fc.double({ min: 0, max: 1, noNaN: true }),
+      n: fc.oneof(fc.integer({ min: 1, max: 300 }), fc.integer({ min: 300, max: 1200 })),
+    }),
+    // A flood now and then: more than the run at the head keeps.
+    fc.record({
+      kind: fc.constant("arrive" as const),
+      n: fc.oneof(fc.integer({ min: 1, max: 600 }), fc.integer({ min: 1000, max: 3000 })),
+    }),
+    // A head read (the stream back after a gap, or the room opened again).
+    fc.record({ kind: fc.constant("head" as const) }),
+  ),
+});
+const history = fc.record({
+  pages: fc.oneof(fc.integer({ min: 13, max: 60 }), fc.integer({ min: 13, max: 4000 })),
+  // How far down the window begins, in pages (it holds 10).
+  depth: fc.integer({ min: 11, max: 40 }),
+  changes: fc.array(change, { maxLength: 8 }),
+});
+type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
+
+// Histories that showed a fault: new messages the page had not heard of yet made the page under the run at
+// the head come too new, and the halving search for where that run begins was read for the reader's newest;
+// with that mended, the reader's newest just below the head's run, whose place is guessed far deeper than its
+// copies prove, was read around again and again.
+const FOUND: [History][] = [
+  [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
+  [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
+];
+
+// The room's messages from `from` up to `to`, as they stand.
+function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string[] {
+  const n = (m: RoomMessage) => Number(m.content);
+  return room.ids.filter((i) => i >= n(from) && i <= n(to)).map((i) => msg(i).id);
+}
+
+describe("a press of newer in a room that numbers its pages", () => {
+  afterEach(() => {
+    setShellInterface(null);
+    resetDaemonCache();
+  });
+
+  it("moves at each press within PRESS_READS reads, skips nothing and ends at the newest", { timeout }, async () => {
+    await fc.assert(
+      fc.asyncProperty(history, async ({ pages, depth: d, changes }: History) => {
+        const size = 100 * pages;
+        const depth = Math.min(d, pages - 1);
+        const room = new NumberedRoom(size);
+        wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
+        const model = () => wholeCache.get().roomModelByChat.c;
+        expect(checkRoom(model())).toEqual([]);
+        let reads = 0;
+        let late: RoomInput[] = [];
+        // The `n` messages from `where` down, of the room or of the window.
+        const gone = (window: boolean, where: number, n: number) => {
+          const shown = windowOf(model());
+          const index = (m: RoomMessage) => room.ids.findIndex((i) => i >= Number(m.content));
+          const [lo, hi] = window && shown.length ? [index(shown[0]), index(shown.at(-1)!) + 1] : [0, room.size];
+          const to = lo + Math.round(where * (hi - lo));
+          return room.ids.slice(Math.max(0, to - n), to).reverse();
+        };
+        // The changes due after read `k`: those heard first go in before its answer, the others after it (by
+        // the next read's answer, or the press's end), the stream's order kept.
+        const happen = (k: number) => {
+          const early: RoomInput[] = late;
+          late = [];
+          for (const { at, first, what } of changes.filter((c) => c.at === k)) {
+            const inputs =
+              what.kind === "delete"
+                ? room.delete(gone(what.window, what.where, what.n))
+                : what.kind === "arrive"
+                  ? room.arrive(what.n)
+                  : ([
+                      { kind: "ask", id: `head${at}` },
+                      { kind: "head", ask: `head${at}`, snapshot: room.head() as never },
+                    ] as RoomInput[]);
+            (first ? early : late).push(...inputs);
+          }
+          delivered(early);
+        };
+        const shell = installFakeShell();
+        shell.answer("refresh_room_messages", () => {
+          happen(++reads);
+          return room.head();
+        });
+        shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
+          happen(++reads);
+          return room.page(Number((args?.query as { page?: number })?.page));
+        });
+        // The changes heard after a read's answer come in before the next press.
+        const heardLate = () => {
+          delivered(late);
+          late = [];
+        };
+        happen(0);
+        heardLate();
+        let was = windowOf(model());
+        for (let press = 0; paging(model()).hasNewer; press++) {
+          expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
+          const before = reads;
+          await loadNewerRoomMessages("c", "default");
+          expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
+          heardLate();
+          expect(checkRoom(model())).toEqual([]);
+          const shown = windowOf(model());
+          if (shown.length)
+            expect(
+              shown.map((m) => m.id),
+              "a stretch of the room",
+            ).toEqual(stretch(room, shown[0], shown.at(-1)!));
+          // Newer than the window's newest at the press, or the newest; nothing between the two windows.
+          const last = Number(was.at(-1)?.content ?? -1);
+          if (paging(model()).hasNewer) expect(Number(shown.at(-1)?.content), "newer shown").toBeGreaterThan(last);
+          // A window deleted whole while it was read goes to the newest (its run went with it).
+          const stands = was.some((m) => room.holds(Number(m.content)));
+          const next = room.ids.find((i) => i > last);
+          if (next !== undefined && stands)
+            expect(Number(shown[0]?.content), "nothing skipped").toBeLessThanOrEqual(next);
+          was = shown;
+        }
+        expect(
+          was.map((m) => m.id),
+          "the newest",
+        ).toEqual(room.ids.slice(-was.length).map((i) => msg(i).id));
+      }),
+      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples: FOUND },
+    );
+  });
+});
