@@ -380,6 +380,13 @@ export const stepArb: fc.Arbitrary<Step> = steps({ send: 8, change: 3, older: 4,
 // is kept of the head (more than two windows back).
 export const numberedStepArb: fc.Arbitrary<Step> = steps({ send: 3, change: 8, older: 8, deep: 30 });
 
+// Whether older messages than the shown run are reached only by a walk down from a place above: no cursor
+// is known below its oldest (it came live), and it may not be the room's first.
+function walksOlder(model: RoomModel | undefined): boolean {
+  const run = model?.runs[model.view.run];
+  return !!run && !run.before?.cursor && run.before?.hasMore !== false;
+}
+
 // Enough microtask turns for a read's promise chain to move one hop.
 const turns = async (n = 30) => {
   for (let i = 0; i < n; i++) await Promise.resolve();
@@ -616,6 +623,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         interrupted,
         reads: pressReads,
         heads: pressHeads,
+        walks: walksOlder(s().roomModelByChat[CHAT]),
         // No button offers a press with nothing beyond the window (a head on its way may take it up meanwhile).
         offered: !!(way === "older" ? s().roomMsgHasOlderByChat : s().roomMsgHasNewerByChat)[CHAT],
         reach: way === "newer" ? reachAbove(room, s().roomModelByChat[CHAT]) : 0,
@@ -638,7 +646,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
       const goesOn = catchUpGoesOn(room.numbered, p.way, p.reach, pressReads - p.reads);
       if (p.offered && more && !beyond && !goesOn) broken.push(`${name} shows ${p.way} messages or reaches the end`);
       // A walk goes down from the head as it is when read, however far it moved on meanwhile.
-      const walked = !room.numbered && older && pressHeads > p.heads;
+      const walked = !room.numbered && older && (pressHeads > p.heads || p.walks);
       const depth = p.edge ? room.depthOf(p.edge) : 0;
       const most = walked ? Math.max(PRESS_READS, 2 + Math.ceil(depth / PAGE_SIZE)) : PRESS_READS;
       if (pressReads - p.reads > most) broken.push(`${name} took ${pressReads - p.reads} reads`);
@@ -992,6 +1000,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
         const reach = way === "newer" ? reachAbove(room, s().roomModelByChat[CHAT]) : 0;
         const was = reads - rereads;
         const headsWas = heads;
+        const walks = walksOlder(s().roomModelByChat[CHAT]);
         await settle(way === "older" ? loadMoreRoomMessages(CHAT, "default") : loadNewerRoomMessages(CHAT, "default"));
         const shown = s().roomMessagesByChat[CHAT] ?? [];
         windows.push(shown);
@@ -1004,7 +1013,7 @@ async function played(seeded: number, steps: Step[], opts: Options) {
           from: before?.id ?? null,
           moved,
           reads: taken,
-          walked: heads > headsWas,
+          walked: heads > headsWas || walks,
           depth,
           reach,
         });
@@ -1073,7 +1082,8 @@ export function reachesTruth(result: Awaited<ReturnType<typeof played>>) {
       true,
     );
     // A daemon that gives cursors reads older pages only below a cursor it gave: a run whose old end
-    // came live and went past the bounds has none, and is reached down from the head, a read a page.
+    // came live and went past the bounds has none, and is reached down from the head or the nearest place
+    // above it, a read a page.
     const walking = !room.numbered && p.way === "older" && p.walked;
     const most = walking ? Math.max(PRESS_READS, 2 + Math.ceil(p.depth / PAGE_SIZE)) : PRESS_READS;
     expect(p.reads, `reads of a press of ${p.way} from ${p.from}`).toBeLessThanOrEqual(most);
