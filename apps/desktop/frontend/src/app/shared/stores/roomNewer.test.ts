@@ -77,6 +77,8 @@ describe("a press of newer in a room that numbers its pages", () => {
         const size = 100 * pages;
         const depth = Math.min(d, pages - 1);
         const room = new NumberedRoom(size);
+        // Each history from a fresh page: what the stream brought before counts for nothing here.
+        resetDaemonCache();
         wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
         const model = () => wholeCache.get().roomModelByChat.c;
         expect(checkRoom(model())).toEqual([]);
