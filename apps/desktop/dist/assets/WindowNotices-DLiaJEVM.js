@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-D-dRSjUn.js";import"./index-BjEYQ_Jg.js";import"./fullDesktopMain-Ba3Y6Goz.js";import"./OpenLink-BcLmylvh.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
