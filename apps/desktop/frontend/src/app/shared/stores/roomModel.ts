@@ -1498,7 +1498,8 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to: end, after: end };
   const read: Read = { copies, seq, from: more ? (copies[0]?.m ?? to) : null, ...span, before, askTick: ask!.tick };
   const joinInto = input.around ? undefined : into;
-  const out = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
+  const joined = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
+  const out = input.around && last.number ? measuredBelow(joined, last, heard) : joined;
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
   // Found where a window that went was, it shows there though a head took the view up meanwhile.
   if (input.catchUp || joinInto === undefined || (m.view.run !== joinInto && !input.seek) || !copies.length) return out;
@@ -1508,6 +1509,20 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   if (run < 0) return out;
   const oldest = out.runs[run].copies.findIndex((c) => c.m.id === copies[0].m.id);
   return bound({ ...out, view: { run, top: out.runs[run].copies[keeping(out.runs[run], oldest, input.keep)].m } });
+}
+
+// A page read by number that lies inside a run measures where the run begins, as of the page: as many lie
+// at or above its oldest as above the page's oldest and the copies between. Deeper than the run's place
+// proves, it stands in for it (read around a reader's newest, a page inside the run above; else each read
+// there would ask the same page again).
+function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
+  const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
+  const i = oldest ? m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id)) : -1;
+  if (i < 0 || !numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;
+  const lo = measured(r, m.runs[i]);
+  return lo !== undefined && lo > depthOf(m, i, heard).lo
+    ? learnt(m, i, { lo, seq: seqOf(r.page), exact: true }, heard)
+    : m;
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of

@@ -53,10 +53,21 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // Histories that showed a fault: new messages the page had not heard of yet made the page under the run at
 // the head come too new, and the halving search for where that run begins was read for the reader's newest;
 // with that mended, the reader's newest just below the head's run, whose place is guessed far deeper than its
-// copies prove, was read around again and again.
+// copies prove, was read around again and again; and a page read around the reader's newest that lay inside
+// the run above (1,000 new at once, the run above's place counted before them) was read again and again.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
+  [
+    {
+      pages: 19,
+      depth: 18,
+      changes: [
+        { at: 13, first: false, what: { kind: "arrive", n: 1000 } },
+        { at: 2, first: false, what: { kind: "arrive", n: 1 } },
+      ],
+    },
+  ],
 ];
 
 // The room's messages from `from` up to `to`, as they stand.
