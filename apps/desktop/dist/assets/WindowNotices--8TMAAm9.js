@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CPNpHuht.js";import"./index-HZRO3i66.js";import"./fullDesktopMain-EjPbh8Eb.js";import"./OpenLink-Da5vVD-T.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
