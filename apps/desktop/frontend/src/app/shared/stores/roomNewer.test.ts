@@ -109,15 +109,14 @@ describe("a press of newer in a room that numbers its pages", () => {
           const early: RoomInput[] = late;
           late = [];
           for (const { at, first, what } of changes.filter((c) => c.at === k)) {
+            // A head read is asked as the daemon makes its answer; only the answer may come late.
+            if (what.kind === "head") early.push({ kind: "ask", id: `head${at}` });
             const inputs =
               what.kind === "delete"
                 ? room.delete(gone(what.window, what.where, what.n))
                 : what.kind === "arrive"
                   ? room.arrive(what.n)
-                  : ([
-                      { kind: "ask", id: `head${at}` },
-                      { kind: "head", ask: `head${at}`, snapshot: room.head() as never },
-                    ] as RoomInput[]);
+                  : ([{ kind: "head", ask: `head${at}`, snapshot: room.head() as never }] as RoomInput[]);
             (first ? early : late).push(...inputs);
           }
           delivered(early);
