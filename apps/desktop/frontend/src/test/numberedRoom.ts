@@ -104,7 +104,7 @@ export function readerAt(size: number, depth: number): RoomModel {
 export const applied = (inputs: RoomInput[]) => wholeCache.set((s) => roomInputsPatch(s, "c", inputs));
 
 // New messages and changes as the stream brings them: the page counts what it has heard of the account's changes.
-export const heard = (inputs: RoomInput[]) =>
+const heard = (inputs: RoomInput[]) =>
   applyEvents(
     inputs.map((x) => ({
       peer: "human/default",
