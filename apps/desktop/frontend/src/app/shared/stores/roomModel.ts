@@ -1511,17 +1511,26 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   return bound({ ...out, view: { run, top: out.runs[run].copies[keeping(out.runs[run], oldest, input.keep)].m } });
 }
 
-// A page read by number that lies inside a run measures where the run begins, as of the page: as many lie
-// at or above its oldest as above the page's oldest and the copies between. Deeper than the run's place
-// proves, it stands in for it (read around a reader's newest, a page inside the run above; else each read
-// there would ask the same page again).
+// A page read by number around a reader's newest measures where a run it meets begins, as of the page (the
+// copies between as of what the stream brought): lying inside the run, as many lie at or above its oldest as
+// above the page's oldest and the copies between; lying wholly above it, held by no run, more than the page
+// holds. Deeper than the run's place proves, it stands in for it (else each read there would ask the same
+// page again).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
-  const i = oldest ? m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id)) : -1;
-  if (i < 0 || !numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;
+  if (!oldest) return m;
+  const i = m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id));
+  if (i < 0) {
+    const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
+    if (j < 0 || !numbered(m.runs[j].before)) return m;
+    const d = depthOf(m, j, heard);
+    const going = goesOn(r, { to: m.runs[j].copies[0].m, ...d }, heard);
+    return going !== true && going.lo !== undefined && going.lo > d.lo ? learnt(m, j, going, heard) : m;
+  }
+  if (!numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;
   const lo = measured(r, m.runs[i]);
   return lo !== undefined && lo > depthOf(m, i, heard).lo
-    ? learnt(m, i, { lo, seq: seqOf(r.page), exact: true }, heard)
+    ? learnt(m, i, { lo, seq: Math.min(seqOf(r.page), heard), exact: true }, heard)
     : m;
 }
 

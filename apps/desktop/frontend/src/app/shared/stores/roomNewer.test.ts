@@ -54,7 +54,11 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // the head come too new, and the halving search for where that run begins was read for the reader's newest;
 // with that mended, the reader's newest just below the head's run, whose place is guessed far deeper than its
 // copies prove, was read around again and again; and a page read around the reader's newest that lay inside
-// the run above (1,000 new at once, the run above's place counted before them) was read again and again.
+// the run above (1,000 new at once, the run above's place counted before them) was read again and again;
+// that measure counted copies between that deletes the stream had not brought yet had taken, so the run
+// above lay shallower than its place said and the page read around the reader's newest lay inside it; and
+// a page read around the reader's newest that lay wholly above the run above taught nothing, and was read
+// again at each read.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -65,6 +69,27 @@ const FOUND: [History][] = [
       changes: [
         { at: 13, first: false, what: { kind: "arrive", n: 1000 } },
         { at: 2, first: false, what: { kind: "arrive", n: 1 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 13,
+      depth: 11,
+      changes: [
+        { at: 0, first: false, what: { kind: "arrive", n: 3301 } },
+        { at: 55, first: false, what: { kind: "arrive", n: 1000 } },
+        { at: 57, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 26,
+      depth: 20,
+      changes: [
+        { at: 10, first: true, what: { kind: "delete", window: true, where: 0, n: 703 } },
+        { at: 11, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
       ],
     },
   ],
@@ -93,6 +118,17 @@ describe("a press of newer in a room that numbers its pages", () => {
         wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
         const model = () => wholeCache.get().roomModelByChat.c;
         expect(checkRoom(model())).toEqual([]);
+        // Every change heard, each numbered place holds as the room stands: at least its depth lie at or above
+        // it (one counting from before a gap, less every change since its sequence).
+        const placesHold = () => {
+          for (const run of model().runs) {
+            const b = run.before;
+            if (!b?.hasMore || b.cursor || typeof b.depth !== "number") continue;
+            const claimed = b.depth - (b.blind ? Math.max(0, room.seq - (b.seq ?? 0)) : 0);
+            const from = Number((run.floor ?? run.copies[0].m).content);
+            expect(claimed, "a place's depth").toBeLessThanOrEqual(room.ids.filter((i) => i >= from).length);
+          }
+        };
         let reads = 0;
         let late: RoomInput[] = [];
         // The `n` messages from `where` down, of the room or of the window.
@@ -145,6 +181,7 @@ describe("a press of newer in a room that numbers its pages", () => {
           expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
           heardLate();
           expect(checkRoom(model())).toEqual([]);
+          placesHold();
           const shown = windowOf(model());
           if (shown.length)
             expect(
