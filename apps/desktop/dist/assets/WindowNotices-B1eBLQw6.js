@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B3HwqK7y.js";import"./index-ChE3696Q.js";import"./fullDesktopMain-CMWxA0G4.js";import"./OpenLink-D8r_ypcJ.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
