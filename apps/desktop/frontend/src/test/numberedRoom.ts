@@ -1,5 +1,6 @@
 // A room of a daemon that numbers its pages, as the model's searches meet it: messages by number, the newest
 // page first, and the delete events its changes send. A reader's model placed in it, as paging there left it.
+import { expect } from "vitest";
 import type { RoomMessage } from "../bindings";
 import { emptyRoom } from "../app/shared/stores/roomModel";
 import type { RoomInput, RoomModel, Run } from "../app/shared/stores/roomRecords";
@@ -127,5 +128,17 @@ export function delivered(inputs: RoomInput[]) {
     while (j < inputs.length && onStream(inputs[j]) === onStream(inputs[i])) j++;
     (onStream(inputs[i]) ? heard : applied)(inputs.slice(i, j));
     i = j;
+  }
+}
+
+// Every change heard, each numbered place holds as the room stands: at least its depth lie at or above it
+// (one counting from before a gap, less every change since its sequence).
+export function placesHold(room: NumberedRoom, model: RoomModel) {
+  for (const run of model.runs) {
+    const b = run.before;
+    if (!b?.hasMore || b.cursor || typeof b.depth !== "number") continue;
+    const claimed = b.depth - (b.blind ? Math.max(0, room.seq - (b.seq ?? 0)) : 0);
+    const from = Number((run.floor ?? run.copies[0].m).content);
+    expect(claimed, "a place's depth").toBeLessThanOrEqual(room.ids.filter((i) => i >= from).length);
   }
 }

@@ -9,7 +9,7 @@ import { resetDaemonCache } from "./daemonCache";
 import { wholeCache } from "./cacheSlices";
 import { installFakeShell } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
-import { delivered, msg, NumberedRoom, readerAt } from "../../../test/numberedRoom";
+import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../test/numberedRoom";
 
 // A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages
 // are deleted (in the window, between it and the head, at the head) and new ones come, a change heard before
@@ -118,17 +118,6 @@ describe("a press of newer in a room that numbers its pages", () => {
         wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
         const model = () => wholeCache.get().roomModelByChat.c;
         expect(checkRoom(model())).toEqual([]);
-        // Every change heard, each numbered place holds as the room stands: at least its depth lie at or above
-        // it (one counting from before a gap, less every change since its sequence).
-        const placesHold = () => {
-          for (const run of model().runs) {
-            const b = run.before;
-            if (!b?.hasMore || b.cursor || typeof b.depth !== "number") continue;
-            const claimed = b.depth - (b.blind ? Math.max(0, room.seq - (b.seq ?? 0)) : 0);
-            const from = Number((run.floor ?? run.copies[0].m).content);
-            expect(claimed, "a place's depth").toBeLessThanOrEqual(room.ids.filter((i) => i >= from).length);
-          }
-        };
         let reads = 0;
         let late: RoomInput[] = [];
         // The `n` messages from `where` down, of the room or of the window.
@@ -181,7 +170,7 @@ describe("a press of newer in a room that numbers its pages", () => {
           expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
           heardLate();
           expect(checkRoom(model())).toEqual([]);
-          placesHold();
+          placesHold(room, model());
           const shown = windowOf(model());
           if (shown.length)
             expect(

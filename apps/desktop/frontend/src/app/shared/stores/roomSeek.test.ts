@@ -8,7 +8,7 @@ import { wholeCache } from "./cacheSlices";
 import { installFakeShell } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { byTime } from "./messageRun";
-import { applied, msg, NumberedRoom, readerAt } from "../../../test/numberedRoom";
+import { applied, msg, NumberedRoom, placesHold, readerAt } from "../../../test/numberedRoom";
 
 // A press of older whose whole window is deleted while its first read is on its way, in a room that a
 // daemon numbers its pages in, of any size: it searches for where the window was within the press's reads,
@@ -81,6 +81,7 @@ describe("a press of older whose window went while its read was on its way", () 
         await loadMoreRoomMessages("c", "default");
         const model = wholeCache.get().roomModelByChat.c;
         expect(checkRoom(model)).toEqual([]);
+        placesHold(room, model);
         expect(reads).toBeLessThanOrEqual(PRESS_READS);
         const shown = windowOf(model);
         // Older than where the window began, the room's first, or still the newest: never a stretch above it.
