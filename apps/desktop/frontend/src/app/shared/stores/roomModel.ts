@@ -477,14 +477,8 @@ function afterTold(m: RoomModel, c: Copy, above: number): RoomModel {
 }
 
 // Where each run of the room lies: the first run whose newest is not older than `c`.
-function runAbove(m: RoomModel, c: Copy): number {
-  for (let i = 0; i < m.runs.length; i++) {
-    const run = m.runs[i];
-    const last = run.copies[run.copies.length - 1];
-    if (last && byCopy(c, last) <= 0) return i;
-  }
-  return -1;
-}
+const runAbove = (m: RoomModel, c: Copy) =>
+  m.runs.findIndex((run) => byCopy(c, run.copies[run.copies.length - 1]) <= 0);
 
 function putRun(m: RoomModel, i: number, run: Run): RoomModel {
   const runs = m.runs.slice();
@@ -1156,6 +1150,15 @@ const numberedPlace = (depth: number, seq: number, arrivals: number, hasMore = t
   arrivals,
 });
 
+// The place below a page by number's oldest, and whether more lies below it.
+function belowPage(r: PageRead, arrivals: number): Boundary {
+  const [n, p] = [r.number!, r.page];
+  const more = !!p.has_more || n < Number(p.total_pages);
+  return numberedPlace(PAGE_SIZE * (n - 1) + (p.messages ?? []).length, seqOf(p), arrivals, more);
+}
+// Just above a message and below the next: the end of a span that holds it.
+const justAbove = (m: RoomMessage): RoomMessage => ({ ...m, id: `${m.id}\u0000` });
+
 // The page holding the message just below `depth` messages from the newest.
 const pageBelow = (depth: number) => Math.floor(Math.max(0, depth) / PAGE_SIZE) + 1;
 
@@ -1172,12 +1175,11 @@ function moved(b: Boundary & { depth: number }, k: number): Boundary {
   return { ...b, depth: by(b.depth)!, guess: by(b.guess), hi: by(b.hi) };
 }
 
-// How deep run `i`'s oldest lies: proven (its place's depth; the copies the
-// current runs from it up hold, all of them real messages at or above it; or
-// a run above's place with the current copies between), with the sequence and
-// blindness that proof counts from; and where a read looks first: the place's
-// guess moved on by the new messages come since, within the estimate `hi`
-// (the room's size a page gave, or a page that lay below).
+// How deep run `i`'s oldest lies: proven (its place's depth, or the copies
+// the current runs from it up hold, all of them real messages at or above
+// it), with the sequence and blindness that proof counts from; and where a
+// read looks first: the place's guess moved on by the new messages come
+// since, within the estimate `hi` (a page that lay below).
 // For a page asked at `asked`, only copies known to exist then count (the daemon may have read it before).
 type Proof = { lo: number; seq: number; blind: boolean };
 function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) {
@@ -1185,30 +1187,20 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   const place = numbered(b)
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
+  let held = 0;
+  for (const run of m.runs.slice(i))
+    if (run.epoch === m.epoch && !run.stale) for (const c of run.copies) if (c.since <= asked) held++;
   // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
-  // Of the proofs the one that leaves most once the changes each has not counted are taken as deletes.
-  const best = (a: Proof, b: Proof | null) => (b && b.lo + counted(b) > a.lo + counted(a) ? b : a);
+  // Of the two proofs the one that leaves more once the changes each has not counted are taken as deletes.
   const counted = (p: Proof) => (p.blind ? p.seq : Math.max(heard, p.seq));
-  const held: Copy[] = [];
-  let above: Proof | null = null;
-  for (let j = i; j < m.runs.length; j++) {
-    const run = m.runs[j];
-    // A run above begins where its place says: the current copies below there lie deeper still.
-    if (j > i && numbered(run.before)) {
-      const under = held.filter((c) => byTime(c.m, run.floor ?? run.copies[0].m) < 0).length;
-      const { depth, seq, blind } = run.before;
-      above = best({ lo: depth + under, seq: Math.min(seq, heard), blind: !!blind }, above);
-    }
-    if (run.epoch === m.epoch && !run.stale) held.push(...run.copies.filter((c) => c.since <= asked));
-  }
-  const own = best(
+  const [own, copies] = [
     { lo: place.depth, seq: place.seq, blind: !!place.blind },
-    { lo: held.length, seq: heard, blind: false },
-  );
-  const proof = best(own, above);
+    { lo: held, seq: heard, blind: false },
+  ];
+  const proof = copies.lo + counted(copies) > own.lo + counted(own) ? copies : own;
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
-  const guess = Math.max(own.lo, Math.min((place.guess ?? place.depth) + since, hi));
+  const guess = Math.max(proof.lo, Math.min((place.guess ?? place.depth) + since, hi));
   return { ...proof, guess, hi };
 }
 
@@ -1279,8 +1271,8 @@ function pageUnder(m: RoomModel, i: number, heard: number): number {
 // blind place counts every change since `seq` so): that it goes on from the
 // edge (it holds messages on both sides of it; or only below it, starting no
 // further down than the proven depth; or the room's first lies above it), or
-// where the edge lies (deeper than the page holds; above its start; within
-// the room's size), with `floor`, the proven depth as the page counts.
+// where the edge lies (deeper than the page holds; above its start), with
+// `floor`, the proven depth as the page counts.
 // `next`: the edge is where a deleted oldest lay, not a message, and `next` the one held just above it: the
 // edge's depth counts the messages above it alone, so a page whose oldest is `next` measures it exactly
 // (one that lacks `next` lies above it, `next` counted).
@@ -1297,13 +1289,12 @@ function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const below = msgs.filter((x) => byTime(x, edge.to) < 0).length;
   // No fewer than none: the newest page that holds only older messages goes on from any edge.
   const low = provenAt(edge, seq, heard);
-  const size = Number(r.page.total_pages) > 0 ? { hi: PAGE_SIZE * Number(r.page.total_pages) } : {};
   if (below && below < msgs.length) return true;
-  if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { ...size, hi: start, seq, floor: low };
+  if (below || (!r.page.has_more && !msgs.length)) return low >= start ? true : { hi: start, seq, floor: low };
   if (!r.page.has_more) return true;
   const oldest = msgs.reduce<RoomMessage | undefined>((a, x) => (!a || byTime(x, a) < 0 ? x : a), undefined);
   const exact = msgs.some((x) => x.id === edge.to.id) || (!!edge.next && oldest?.id === edge.next.id);
-  return { ...size, lo: start + msgs.length + (exact ? 0 : 1), seq, exact, floor: low };
+  return { lo: start + msgs.length + (exact ? 0 : 1), seq, exact, floor: low };
 }
 
 // How deep a run's oldest lay when a page by number was read that shares a
@@ -1373,9 +1364,7 @@ function numberedPages(
   const oldest = at.into === undefined ? undefined : m.runs[at.into].copies[0].m;
   const through = !edge && !!oldest && (!last.has_more || (last.messages ?? []).some((x) => byTime(x, oldest) < 0));
   const pages = [{ page: input.page, number: input.number }, ...(input.more ?? [])];
-  // A first page that ends at the edge, measured exactly: the page of the read below it goes on from there.
-  let ends: [Learnt, PageRead] | undefined;
-  for (const [k, r] of pages.entries()) {
+  for (const r of pages) {
     if (!r.number) break;
     const msgs = [...(r.page.messages ?? [])].sort(byTime);
     const seq = seqOf(r.page);
@@ -1385,17 +1374,11 @@ function numberedPages(
       : msgs.some((x) => byTime(x, at.to) > 0) || (through && msgs.some((x) => x.id === at.to.id))
         ? true
         : { hi: PAGE_SIZE * (r.number - 1) + 1, seq, floor: provenAt(depthOf(m, at.into!, heard), seq, heard) - up };
-    if (going !== true && going.exact && edge && !k && k + 1 < pages.length && msgs.length) {
-      ends = [going, r];
-      edge = { to: msgs[0], lo: PAGE_SIZE * (r.number - 1) + msgs.length, seq, blind: false };
-      continue;
-    }
     if (going !== true) {
       if (out.length || at.into === undefined) return out.length ? out : m;
-      const [g, from] = ends ?? [going, r];
       const by = (n: number | undefined) => (n === undefined ? n : n + up);
-      const shifted = { ...g, lo: by(g.lo), hi: by(g.hi), floor: by(g.floor) };
-      return learnt(m, at.into, { ...shifted, at: measured(from, m.runs[at.into]) }, heard);
+      const shifted = { ...going, lo: by(going.lo), hi: by(going.hi), floor: by(going.floor) };
+      return learnt(m, at.into, { ...shifted, at: measured(r, m.runs[at.into]) }, heard);
     }
     out.push(r);
     if (!r.page.has_more || !msgs.length) break;
@@ -1488,15 +1471,15 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, end) < 0);
   // More below, yet nothing below the run: not a page that goes on from it.
   if (p.has_more && !copies.length) return m;
-  const more = !!p.has_more || (!p.next_cursor && !!last.number && last.number < Number(p.total_pages));
   // The place below the oldest: as the last page gives it.
   const before: Boundary = last.number
-    ? numberedPlace(PAGE_SIZE * (last.number - 1) + (p.messages ?? []).length, seqOf(p), m.arrivals, more)
-    : !more
+    ? belowPage(last, m.arrivals)
+    : !p.has_more
       ? { cursor: null, hasMore: false }
       : (placeGiven(last) ?? numberedPlace(0, seqOf(p), m.arrivals));
-  const span = newest ? { to: { ...newest, id: `${newest.id}\u0000` }, after: null } : { to: end, after: end };
-  const read: Read = { copies, seq, from: more ? (copies[0]?.m ?? to) : null, ...span, before, askTick: ask!.tick };
+  const span = newest ? { to: justAbove(newest), after: null } : { to: end, after: end };
+  const from = before.hasMore ? (copies[0]?.m ?? to) : null;
+  const read: Read = { copies, seq, from, ...span, before, askTick: ask!.tick };
   const joinInto = input.around ? undefined : into;
   const joined = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
   const out = input.around && last.number ? measuredBelow(joined, last, heard) : joined;
@@ -1579,19 +1562,14 @@ function apart(m: RoomModel, input: PageInput, to: RoomMessage, askTick: number)
   // Pages read on below it at the same sequence go with it: nothing was deleted between them (a message
   // come between only repeats where they meet).
   const seq = seqOf(all[k].page);
-  const pages: PageRead[] = [all[k]];
-  for (const r of all.slice(k + 1)) {
-    if (seqOf(r.page) !== seq || !r.number) break;
-    pages.push(r);
-  }
+  let n = k + 1;
+  while (all[n]?.number && seqOf(all[n].page) === seq) n++;
+  const pages = all.slice(k, n);
   const msgs = pages.flatMap((r) => r.page.messages ?? []);
   const copies = readCopies(m, msgs, seq);
   if (!copies.length) return m;
-  const { page: p, number } = pages[pages.length - 1];
-  const more = !!p.has_more || number! < Number(p.total_pages);
-  const before = numberedPlace(PAGE_SIZE * (number! - 1) + (p.messages ?? []).length, seq, m.arrivals, more);
-  const newest = copies[copies.length - 1].m;
-  const span = { from: more ? copies[0].m : null, to: { ...newest, id: `${newest.id}\u0000` }, after: null };
+  const before = belowPage(pages[pages.length - 1], m.arrivals);
+  const span = { from: before.hasMore ? copies[0].m : null, to: justAbove(copies[copies.length - 1].m), after: null };
   const read: Read = { copies, seq, ...span, before, askTick };
   return joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false });
 }
@@ -1703,13 +1681,12 @@ function bound(m: RoomModel): RoomModel {
   while (kept.length > RUN_LIMIT) {
     const at = kept.indexOf(shown);
     const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
-    // The farthest from the shown run, never the shown one nor the head's; of two as far, the one read
-    // longer ago (a press reads on from the one it just read).
+    // The farthest from the shown run, never the shown one nor the head's.
     let far = -1;
     for (let i = 0; i < kept.length; i++) {
       if (i === at || i === head) continue;
       const [d, fd] = [Math.abs(i - at), Math.abs(far - at)];
-      if (far < 0 || d > fd || (d === fd && readAt(kept[i]) < readAt(kept[far]))) far = i;
+      if (far < 0 || d > fd) far = i;
     }
     kept = kept.filter((_, i) => i !== far);
   }
@@ -1718,9 +1695,6 @@ function bound(m: RoomModel): RoomModel {
   const leftOut = lost > (m.leftOut?.cut ?? -1) ? { tick: -1, copies: [], ...m.leftOut, cut: lost } : m.leftOut;
   return { ...m, runs: kept, view, ladder, leftOut };
 }
-
-// When a run's newest copy came (the tick of its last read, or the newest message it took).
-const readAt = (run: Run) => run.copies.reduce((t, c) => Math.max(t, c.since), -1);
 
 // The places of the ladder a room on no screen keeps: those within its shown
 // run (up to the message known above it), and the first above that, which
