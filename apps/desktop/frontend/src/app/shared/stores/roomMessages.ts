@@ -19,6 +19,7 @@ import {
   placeGiven,
   placeOf,
   readAgain,
+  seqOf,
   shownRun,
   stepMessages,
   stepRoom,
@@ -678,10 +679,14 @@ async function seekOlder(
     // Its reads spent before the halves met, the press shows nothing found.
     const found = at.number === hi ? at : hi && reads < most ? await probe(hi) : null;
     if (!found) return null;
-    // Where the window began at a page's edge, the page above goes with it: it holds the other side.
-    const above = probed.get(found.number! - 1);
+    // Where the window began at a page's edge, the page above goes with it: it holds the other side. Read at
+    // another sequence, a change between may have moved a message past both: it is read again. A page found
+    // empty lies past the room's end, which deletes meanwhile moved up: the page above is its last.
+    let above = probed.get(found.number! - 1);
     const across = found.page.messages?.some((m) => byTime(m, was) >= 0);
-    return above && !across ? { ...above, more: [found] } : found;
+    if (!above || across) return found;
+    if (seqOf(above.page) !== seqOf(found.page) && reads < most) above = await probe(above.number!);
+    return found.page.messages?.length ? { ...above, more: [found] } : above;
   });
   if (got && !got.answer) await deliver(chat, { kind: "failed", id: got.id });
   else if (got?.answer)

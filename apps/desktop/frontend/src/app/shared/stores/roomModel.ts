@@ -1412,7 +1412,7 @@ function placesLowered(m: RoomModel, id: string, seq: number, late: boolean): Ro
 }
 
 type PageInput = Extract<RoomInput, { kind: "page" }>;
-const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
+export const seqOf = (p: RoomMessagePage) => Number(p.last_included_mutation_sequence ?? 0);
 
 // The place a page by cursor gives below its oldest message; null where it gives none.
 export function placeGiven(read: PageRead): Boundary | null {
@@ -1482,7 +1482,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const read: Read = { copies, seq, from, ...span, before, askTick: ask!.tick };
   const joinInto = input.around ? undefined : into;
   const joined = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
-  const out = input.around && last.number ? measuredBelow(joined, last, heard) : joined;
+  const out = last.number ? measuredBelow(joined, last, heard) : joined;
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
   // Found where a window that went was, it shows there though a head took the view up meanwhile.
   if (input.catchUp || joinInto === undefined || (m.view.run !== joinInto && !input.seek) || !copies.length) return out;
@@ -1494,11 +1494,11 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   return bound({ ...out, view: { run, top: out.runs[run].copies[keeping(out.runs[run], oldest, input.keep)].m } });
 }
 
-// A page read by number around a reader's newest measures where a run it meets begins, as of the page (the
-// copies between as of what the stream brought): lying inside the run, as many lie at or above its oldest as
-// above the page's oldest and the copies between; lying wholly above it, held by no run, more than the page
-// holds. Deeper than the run's place proves, it stands in for it (else each read there would ask the same
-// page again).
+// A page read by number measures where a run it meets begins, as of the page (the copies between as of what
+// the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
+// the copies between; held by no run (wholly above the run below, or let go with the bound of the run it
+// joined), more than the page holds, and all the run holds besides where it lies above the run's newest.
+// Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
   if (!oldest) return m;
@@ -1506,8 +1506,13 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   if (i < 0) {
     const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
     if (j < 0 || !numbered(m.runs[j].before)) return m;
-    const d = depthOf(m, j, heard);
-    const going = goesOn(r, { to: m.runs[j].copies[0].m, ...d }, heard);
+    const [d, run] = [depthOf(m, j, heard), m.runs[j]];
+    // Wholly above the run's newest too (a current run): every copy the run holds lies below the page.
+    if (run.epoch === m.epoch && !run.stale && byTime(run.copies[run.copies.length - 1].m, oldest) < 0) {
+      const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + run.copies.length;
+      return lo > d.lo ? learnt(m, j, { lo, seq: Math.min(seqOf(r.page), heard) }, heard) : m;
+    }
+    const going = goesOn(r, { to: run.copies[0].m, ...d }, heard);
     return going !== true && going.lo !== undefined && going.lo > d.lo ? learnt(m, j, going, heard) : m;
   }
   if (!numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;

@@ -58,7 +58,8 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // that measure counted copies between that deletes the stream had not brought yet had taken, so the run
 // above lay shallower than its place said and the page read around the reader's newest lay inside it; and
 // a page read around the reader's newest that lay wholly above the run above taught nothing, and was read
-// again at each read.
+// again at each read; and the page under the head's run read for the reader's newest, which deletes below the
+// reader made seem shallower than it was, joined that run alone and went with its bound, teaching nothing.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -90,6 +91,16 @@ const FOUND: [History][] = [
       changes: [
         { at: 10, first: true, what: { kind: "delete", window: true, where: 0, n: 703 } },
         { at: 11, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 14,
+      depth: 12,
+      changes: [
+        { at: 0, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+        { at: 0, first: false, what: { kind: "arrive", n: 1000 } },
       ],
     },
   ],

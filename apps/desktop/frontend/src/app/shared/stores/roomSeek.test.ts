@@ -37,10 +37,15 @@ const history = fc.record({
 type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 
 // Histories that showed a fault: a head read during the search took the view up to a head apart from the run
-// the page found joined; a head read during the search after the head's whole run was deleted.
+// the page found joined; a head read during the search after the head's whole run was deleted; a head read
+// (and its delete) between the search's read of the page above and of the page found, which could then not
+// be joined: the search began again and ran out of reads; and one whose deletes moved the room's end above the
+// page found, which was then empty.
 const FOUND: [History][] = [
   [{ pages: 30, fromFirst: 18, below: 0, arrivals: 400, heard: false, head: { at: 2, gone: 0 } }],
   [{ pages: 30, fromFirst: 0, below: 0, arrivals: 0, heard: false, head: { at: 2, gone: 100 } }],
+  [{ pages: 30, fromFirst: 0, below: 0, arrivals: 0, heard: false, head: { at: 8, gone: 1 } }],
+  [{ pages: 30, fromFirst: 0, below: 3, arrivals: 1600, heard: false, head: { at: 9, gone: 97 } }],
 ];
 
 describe("a press of older whose window went while its read was on its way", () => {
