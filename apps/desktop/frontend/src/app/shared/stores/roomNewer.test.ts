@@ -59,7 +59,8 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // above lay shallower than its place said and the page read around the reader's newest lay inside it; and
 // a page read around the reader's newest that lay wholly above the run above taught nothing, and was read
 // again at each read; and the page under the head's run read for the reader's newest, which deletes below the
-// reader made seem shallower than it was, joined that run alone and went with its bound, teaching nothing.
+// reader made seem shallower than it was, joined that run alone and went with its bound, teaching nothing. And
+// one where a joined run's first read looks where the deepest of the places it joined puts its oldest.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -101,6 +102,16 @@ const FOUND: [History][] = [
       changes: [
         { at: 0, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
         { at: 0, first: false, what: { kind: "arrive", n: 1000 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 17,
+      depth: 15,
+      changes: [
+        { at: 3, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+        { at: 6, first: false, what: { kind: "arrive", n: 1000 } },
       ],
     },
   ],
