@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C_26dTlQ.js";import"./index-BNEKGax7.js";import"./fullDesktopMain-9ApCCZSU.js";import"./OpenLink-CQuXzkDc.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
