@@ -372,10 +372,8 @@ function tookAtHead(m: RoomModel, taken: readonly Copy[]): RoomModel {
   const last = m.runs.length - 1;
   const run = m.runs[last];
   const n = taken.length;
-  const next = putRun({ ...m, tick: m.tick + n, arrivals: m.arrivals + n }, last, {
-    ...run,
-    copies: run.copies.concat(taken),
-  });
+  const longer = { ...run, copies: run.copies.concat(taken) };
+  const next = putRun({ ...m, tick: m.tick + n, arrivals: m.arrivals + n }, last, longer);
   return next.sent.length ? sentSettled(next) : next;
 }
 
@@ -731,15 +729,8 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   const before: Boundary = snap.next_cursor
     ? { cursor: snap.next_cursor, hasMore: !!snap.has_more && copies.length > 0 }
     : numberedPlace(copies.length, Math.max(seq, m.sequence), m.arrivals, !!snap.has_more && copies.length > 0);
-  const read: Read = {
-    copies,
-    seq,
-    from: whole ? null : (copies[0]?.m ?? null),
-    to: null,
-    after: null,
-    before,
-    askTick: ask.tick,
-  };
+  const from = whole ? null : (copies[0]?.m ?? null);
+  const read: Read = { copies, seq, from, to: null, after: null, before, askTick: ask.tick };
   if (!whole && !copies.length) return m;
   // The composer's copies sent before it was asked: the daemon's is in it, or it is gone, or older than it reaches.
   const sent = m.sent.filter((x) => x.tick > ask.tick);
@@ -957,14 +948,9 @@ function joinedRun(
     ? { before: null }
     : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead);
   // By number, where the places it joined say its oldest lies.
-  const places: [Boundary | null, RoomMessage | undefined][] = [
-    [read.before, read.copies[0]?.m],
-    ...mergedRuns.map((r): [Boundary | null, RoomMessage | undefined] => [r.before, r.copies[0]?.m]),
-  ];
+  const joins = [read, ...mergedRuns];
   const start =
-    numbered(given.before) && given.before.hasMore
-      ? { ...given, before: deepest(given.before, places, copies) }
-      : given;
+    numbered(given.before) && given.before.hasMore ? { ...given, before: deepest(given.before, joins, copies) } : given;
   const run: Run = {
     copies,
     ...start,
@@ -980,15 +966,16 @@ function joinedRun(
   return { run, holed: !!hole };
 }
 
-// Of numbered places given below messages of a run, the deepest its oldest
+// Of numbered places given below the oldest of the reads and runs a run joined, the deepest its oldest
 // lies by them (each as many deeper as the run holds below it): where a read
 // looks first. Not a proof: a copy held between may be one a delete the stream
 // has not brought took.
-function deepest(b: Boundary, places: [Boundary | null, RoomMessage | undefined][], copies: readonly Copy[]): Boundary {
+type Joins = readonly { before: Boundary | null; copies: readonly Copy[] }[];
+function deepest(b: Boundary, joins: Joins, copies: readonly Copy[]): Boundary {
   const at = idsOf(copies);
   let guess = b.guess ?? b.depth!;
-  for (const [place, m] of places) {
-    const i = m ? at.get(m.id) : undefined;
+  for (const { before: place, copies: theirs } of joins) {
+    const i = theirs[0] ? at.get(theirs[0].m.id) : undefined;
     // Its guess counts the arrivals from its own read on; the run's from the run's.
     const counted = (place?.arrivals ?? 0) - (b.arrivals ?? 0);
     if (numbered(place) && place.hasMore && i !== undefined)
@@ -1031,13 +1018,7 @@ function afterJoined(read: Read, copies: readonly Copy[], mergedRuns: readonly R
 function staleMark(m: RoomModel, read: Read, copies: readonly Copy[], mergedRuns: readonly Run[]): RoomMessage | null {
   const unsure = (r: Run) =>
     r.epoch !== m.epoch ? r.copies : r.stale ? r.copies.filter((c) => byTime(c.m, r.stale!) <= 0) : [];
-  const ids = new Set(
-    mergedRuns.flatMap((r) =>
-      unsure(r)
-        .filter((c) => !inSpan(read, c))
-        .map((c) => c.m.id),
-    ),
-  );
+  const ids = new Set(mergedRuns.flatMap((r) => unsure(r).filter((c) => !inSpan(read, c))).map((c) => c.m.id));
   let stale: RoomMessage | null = null;
   for (const c of copies) if (ids.has(c.m.id)) stale = c.m;
   return stale;
@@ -1193,10 +1174,8 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
   // Of the two proofs the one that leaves more once the changes each has not counted are taken as deletes.
   const counted = (p: Proof) => (p.blind ? p.seq : Math.max(heard, p.seq));
-  const [own, copies] = [
-    { lo: place.depth, seq: place.seq, blind: !!place.blind },
-    { lo: held, seq: heard, blind: false },
-  ];
+  const own = { lo: place.depth, seq: place.seq, blind: !!place.blind };
+  const copies = { lo: held, seq: heard, blind: false };
   const proof = copies.lo + counted(copies) > own.lo + counted(own) ? copies : own;
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
@@ -1206,9 +1185,9 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
-// short (each miss doubles the step), or halfway to a page below it; the page below that run, as guessed or
-// just below its proven depth, where it holds the newest so placed (one that stops short would join the run
-// above alone, whose bound may let it go again).
+// short (each miss doubles the step), or halfway to a page below it; the page read below that run where the
+// newest so placed lies no deeper than it ends (one that stops short would join the run above alone, whose
+// bound may let it go again).
 function aboveRun(
   m: RoomModel,
   i: number,
@@ -1225,10 +1204,8 @@ function aboveRun(
     begins + 1,
     guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed,
   );
-  const under = [pageUnder(m, i + 1, heard), pageBelow(begins)].find(
-    (p) => newest > PAGE_SIZE * (p - 1) && newest <= PAGE_SIZE * p,
-  );
-  if (under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
+  const under = pageUnder(m, i + 1, heard);
+  if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
 }
 
@@ -1504,16 +1481,13 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   if (!oldest) return m;
   const i = m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id));
   if (i < 0) {
+    // Wholly above a current run: every copy the run holds lies below the page.
     const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
-    if (j < 0 || !numbered(m.runs[j].before)) return m;
-    const [d, run] = [depthOf(m, j, heard), m.runs[j]];
-    // Wholly above the run's newest too (a current run): every copy the run holds lies below the page.
-    if (run.epoch === m.epoch && !run.stale && byTime(run.copies[run.copies.length - 1].m, oldest) < 0) {
-      const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + run.copies.length;
-      return lo > d.lo ? learnt(m, j, { lo, seq: Math.min(seqOf(r.page), heard) }, heard) : m;
-    }
-    const going = goesOn(r, { to: run.copies[0].m, ...d }, heard);
-    return going !== true && going.lo !== undefined && going.lo > d.lo ? learnt(m, j, going, heard) : m;
+    const run = m.runs[j];
+    if (!numbered(run?.before) || run.epoch !== m.epoch || run.stale || byTime(run.copies.at(-1)!.m, oldest) >= 0)
+      return m;
+    const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + run.copies.length;
+    return lo > depthOf(m, j, heard).lo ? learnt(m, j, { lo, seq: Math.min(seqOf(r.page), heard) }, heard) : m;
   }
   if (!numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;
   const lo = measured(r, m.runs[i]);
@@ -1686,13 +1660,9 @@ function bound(m: RoomModel): RoomModel {
   while (kept.length > RUN_LIMIT) {
     const at = kept.indexOf(shown);
     const head = kept[kept.length - 1].atHead ? kept.length - 1 : -1;
-    // The farthest from the shown run, never the shown one nor the head's.
-    let far = -1;
-    for (let i = 0; i < kept.length; i++) {
-      if (i === at || i === head) continue;
-      const [d, fd] = [Math.abs(i - at), Math.abs(far - at)];
-      if (far < 0 || d > fd) far = i;
-    }
+    // The farthest from the shown run (the oldest of two as far), never the shown one nor the head's.
+    const nearer = (i: number, f: number) => i === at || i === head || (f >= 0 && Math.abs(i - at) <= Math.abs(f - at));
+    const far = kept.reduce((f, _, i) => (nearer(i, f) ? f : i), -1);
     kept = kept.filter((_, i) => i !== far);
   }
   const at = kept.indexOf(shown);
