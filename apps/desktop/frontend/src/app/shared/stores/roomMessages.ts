@@ -677,8 +677,13 @@ async function seekOlder(
       else lo = mid.number!;
     }
     // Its reads spent before the halves met, the press shows nothing found.
-    const found = at.number === hi ? at : hi && reads < most ? await probe(hi) : null;
+    let found = at.number === hi ? at : hi && reads < most ? await probe(hi) : null;
     if (!found) return null;
+    // Read before a change the page took since (a head read meanwhile), it would be refused: it is read again.
+    if (seqOf(found.page) < (roomModelOf(chat)?.sequence ?? 0) && reads < most) {
+      found = await probe(found.number!);
+      if (!reaches(found)) return null;
+    }
     // Where the window began at a page's edge, the page above goes with it: it holds the other side. Read at
     // another sequence, a change between may have moved a message past both: it is read again. A page found
     // empty lies past the room's end, which deletes meanwhile moved up: the page above is its last.

@@ -40,12 +40,14 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // the page found joined; a head read during the search after the head's whole run was deleted; a head read
 // (and its delete) between the search's read of the page above and of the page found, which could then not
 // be joined: the search began again and ran out of reads; and one whose deletes moved the room's end above the
-// page found, which was then empty.
+// page found, which was then empty; a head read and its deletes while the page found was on its way: it was
+// refused, and the search began again and ran out of reads.
 const FOUND: [History][] = [
   [{ pages: 30, fromFirst: 18, below: 0, arrivals: 400, heard: false, head: { at: 2, gone: 0 } }],
   [{ pages: 30, fromFirst: 0, below: 0, arrivals: 0, heard: false, head: { at: 2, gone: 100 } }],
   [{ pages: 30, fromFirst: 0, below: 0, arrivals: 0, heard: false, head: { at: 8, gone: 1 } }],
   [{ pages: 30, fromFirst: 0, below: 3, arrivals: 1600, heard: false, head: { at: 9, gone: 97 } }],
+  [{ pages: 30, fromFirst: 8, below: 52, arrivals: 1952, heard: false, head: { at: 7, gone: 52 } }],
 ];
 
 describe("a press of older whose window went while its read was on its way", () => {
