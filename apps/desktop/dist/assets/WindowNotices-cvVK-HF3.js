@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CmrNzKYv.js";import"./index-BS__cb1m.js";import"./fullDesktopMain-DXFeEWsC.js";import"./OpenLink-BFYwKbdG.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
