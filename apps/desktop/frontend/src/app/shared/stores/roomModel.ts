@@ -944,41 +944,19 @@ function joinedRun(
   const given = hole
     ? { before: null }
     : boundaryBelow(read, copies[0], mergedRuns, under.length > 0, links, opts.atHead);
-  // By number, where the places it joined say its oldest lies.
-  const joins = [read, ...mergedRuns];
-  const start =
-    numbered(given.before) && given.before.hasMore ? { ...given, before: deepest(given.before, joins, copies) } : given;
   const run: Run = {
     copies,
-    ...start,
+    ...given,
     atHead,
     epoch: opts.epoch,
     sequence: Math.min(read.seq, ...mergedRuns.map((r) => r.sequence)),
     // Nothing waits below the room's first: the read that reached it found none of them.
-    ...keptBelow(start.before?.hasMore === false ? [] : below, cut),
+    ...keptBelow(given.before?.hasMore === false ? [] : below, cut),
     links: pruneLinks(links, copies),
     after: atHead ? null : afterJoined(read, copies, mergedRuns),
     stale: staleMark(m, read, copies, mergedRuns),
   };
   return { run, holed: !!hole };
-}
-
-// Of numbered places given below the oldest of the reads and runs a run joined, the deepest its oldest
-// lies by them (each as many deeper as the run holds below it): where a read
-// looks first. Not a proof: a copy held between may be one a delete the stream
-// has not brought took.
-type Joins = readonly { before: Boundary | null; copies: readonly Copy[] }[];
-function deepest(b: Boundary, joins: Joins, copies: readonly Copy[]): Boundary {
-  const at = idsOf(copies);
-  let guess = b.guess ?? b.depth!;
-  for (const { before: place, copies: theirs } of joins) {
-    const i = theirs[0] ? at.get(theirs[0].m.id) : undefined;
-    // Its guess counts the arrivals from its own read on; the run's from the run's.
-    const counted = (place?.arrivals ?? 0) - (b.arrivals ?? 0);
-    if (numbered(place) && place.hasMore && i !== undefined)
-      guess = Math.max(guess, (place.guess ?? place.depth) + i - counted);
-  }
-  return guess > (b.guess ?? b.depth!) ? { ...b, guess } : b;
 }
 
 // The boundary below a joined run is the one given for its oldest message:

@@ -60,7 +60,8 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // a page read around the reader's newest that lay wholly above the run above taught nothing, and was read
 // again at each read; and the page under the head's run read for the reader's newest, which deletes below the
 // reader made seem shallower than it was, joined that run alone and went with its bound, teaching nothing. And
-// one where a joined run's first read looks where the deepest of the places it joined puts its oldest.
+// one (deletes below the window, then 1,000 new) whose press showed nothing where a joined run's first read
+// was the place its own page gave, and the page under the run above was read only where it held the newest.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
