@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Dspkp0Ac.js";import"./index-Csgu54-6.js";import"./fullDesktopMain-D-Lplqwg.js";import"./OpenLink-wvpDQbQG.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
