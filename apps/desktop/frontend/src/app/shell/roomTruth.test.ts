@@ -2991,6 +2991,24 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { numbered: true },
   ],
+  [
+    // The open's head read, made when the room held one message, is answered after a later head (of the
+    // newest 100 of 103) was taken and all that one held was deleted: the room it saw had one message and
+    // nothing below, and the message that came between, which no run held, would have been lost with it.
+    "a head answered after a later one was taken does not hide the messages that came between them",
+    0,
+    [
+      { t: "send", n: 1, sender: 0, lateMs: 0, tie: false },
+      { t: "edit", at: 0, near: false, empty: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "flood", n: 101 },
+      { t: "head" },
+      { t: "burst", n: 99, newest: true, at: 0 },
+      { t: "delete", at: 0, near: false, zone: "inside" },
+      { t: "answer", pick: 0, early: true },
+    ],
+    { transit: false },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

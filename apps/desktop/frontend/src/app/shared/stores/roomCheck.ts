@@ -116,7 +116,8 @@ export function checkRoom(m: RoomModel): string[] {
     fail("the ladder is out of order");
   for (const [id, a] of Object.entries(m.asks)) if (a.tick > m.tick || a.epoch > m.epoch) fail(`ask ${id} is to come`);
   const leftOut = m.leftOut;
-  if (Math.max(m.sequenceTick, m.gapTick, leftOut?.tick ?? -1, leftOut?.cut ?? -1) > m.tick) fail("a tick to come");
+  if (Math.max(m.headTick, m.sequenceTick, m.gapTick, leftOut?.tick ?? -1, leftOut?.cut ?? -1) > m.tick)
+    fail("a tick to come");
   if (leftOut) {
     if (!sorted(leftOut.copies) || leftOut.copies.length > LEFT_OUT_LIMIT) fail("left out out of order or too many");
     for (const c of leftOut.copies) {

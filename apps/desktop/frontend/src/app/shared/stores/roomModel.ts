@@ -90,6 +90,7 @@ export const emptyRoom = (instance = ""): RoomModel => ({
   asks: {},
   sequence: 0,
   emptyBefore: null,
+  headTick: -1,
   sequenceTick: -1,
   gapTick: -1,
   gapSince: null,
@@ -691,10 +692,12 @@ function pushedAt(model: RoomModel, seq: number, instance: string): Ask | null {
 // Whether an answer may be trusted, and as of when: the read it stands for
 // (asked, or for a pushed head the earliest it can have been made), or null
 // when it vouches for nothing: asked before the latest gap began (what it read
-// may have changed in the gap, or its ask was lost with a reset); a page of another account
+// may have changed in the gap, or its ask was lost with a reset); a head asked
+// before one already applied was answered (made perhaps before it, it may
+// lack messages that one holds, and what lies between); a page of another account
 // instance, or behind a change taken since (a message it holds may be older
-// than that change). A head behind a change, or answered after one asked later, stands where it was asked: what
-// came since, and the change's copy, held, are newer than what it brings. Whether a numbered page
+// than that change). A head behind a change stands where it was asked: the
+// change's copy, held, is newer than what it brings. Whether a numbered page
 // goes on from where it was asked is `goesOn`'s to say.
 function trusted(
   m: RoomModel,
@@ -702,7 +705,7 @@ function trusted(
 ): Ask | null {
   const ask = answer.ask === null ? pushedAt(m, answer.seq, answer.instance) : m.asks[answer.ask];
   if (!ask || ask.epoch !== m.epoch) return null;
-  if (answer.head) return ask;
+  if (answer.head) return ask.tick < m.headTick ? null : ask;
   if (m.instance && answer.instance && answer.instance !== m.instance) return null;
   return answer.seq < m.sequence ? null : ask;
 }
@@ -714,7 +717,7 @@ function head(model: RoomModel, snap: RoomHeadSnapshot, askId: string | null): R
   let m: RoomModel = askId === null ? model : { ...model, asks: without(model.asks, askId) };
   if (!ask) return m;
   if (lacksLeftOut(m, ask)) return { ...m, awaiting: true };
-  m = freshStart(m, instance);
+  m = freshStart({ ...m, headTick: m.tick }, instance);
   // A change a head brings came on the stream after the last change taken there (or in the
   // gap since): a head pushed later with the same sequence may have been made as early.
   if (seq > m.sequence)
@@ -780,7 +783,7 @@ function cached(model: RoomModel, snap: RoomHeadSnapshot, askId: string): RoomMo
 function freshStart(m: RoomModel, instance: string): RoomModel {
   if (!instance || m.instance === instance) return m;
   if (!m.instance) return { ...m, instance };
-  const { tick, epoch, asks, gapTick, away, sent, byNumber } = m;
+  const { tick, epoch, asks, gapTick, headTick, away, sent, byNumber } = m;
   // A waiting copy's sequence counted for the old instance: it is now current to none.
   const current = (c: Copy) => (c.seq > 0 ? { ...c, seq: 0 } : c);
   // The stream since the gap is the new instance's: what of it replaced copies the old one's runs held waits too.
@@ -790,7 +793,7 @@ function freshStart(m: RoomModel, instance: string): RoomModel {
   for (const c of m.waiting) came.set(c.m.id, current(c));
   const waiting = m.awaiting ? [...came.values()].sort(byCopy).slice(-WAITING_LIMIT) : [];
   const leftOut = leftOutWith(m.leftOut, (copies) => copies.map(current));
-  return { ...emptyRoom(instance), tick, epoch, asks, gapTick, away, sent, byNumber, waiting, leftOut };
+  return { ...emptyRoom(instance), tick, epoch, asks, gapTick, headTick, away, sent, byNumber, waiting, leftOut };
 }
 
 // Joins a read into the model, in steps that each keep the invariants: what

@@ -88,6 +88,7 @@ export interface RoomModel {
   asks: Record<string, Ask>;
   sequence: number;
   emptyBefore: Boundary | null;
+  headTick: number;
   sequenceTick: number;
   gapTick: number;
   gapSince: Ask | null;
