@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-v_XlnFHL.js";import"./index-Bwul6coU.js";import"./fullDesktopMain-BQu4IO_e.js";import"./OpenLink-CONPQF_j.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
