@@ -1449,14 +1449,14 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 // A page read by number measures where a run it meets begins, as of the page (the copies between as of what
 // the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
 // the copies between; held by no run (wholly above the run below, or let go with the bound of the run it
-// joined), more than the page holds, and all the run holds besides where it lies above the run's newest.
+// joined) and lying above a current run's newest, as many as lie at or above the page's oldest and all that
+// run holds besides.
 // Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
   if (!oldest) return m;
   const i = m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id));
   if (i < 0) {
-    // Wholly above a current run: every copy the run holds lies below the page.
     const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
     const run = m.runs[j];
     if (!numbered(run?.before) || run.epoch !== m.epoch || run.stale || byTime(run.copies.at(-1)!.m, oldest) >= 0)
