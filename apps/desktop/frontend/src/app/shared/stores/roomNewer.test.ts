@@ -62,6 +62,8 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // reader made seem shallower than it was, joined that run alone and went with its bound, teaching nothing. And
 // one (deletes below the window, then 1,000 new) whose press showed nothing where a joined run's first read
 // was the place its own page gave, and the page under the run above was read only where it held the newest.
+// And one whose measure of the reader's run, from a page read just above it after 50 new, counted as current
+// to the page the run's copies that deletes the page had counted, and the stream had not brought yet, took.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -113,6 +115,16 @@ const FOUND: [History][] = [
       changes: [
         { at: 3, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
         { at: 6, first: false, what: { kind: "arrive", n: 1000 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 20,
+      depth: 15,
+      changes: [
+        { at: 0, first: true, what: { kind: "arrive", n: 50 } },
+        { at: 1, first: false, what: { kind: "delete", window: true, where: 0.5, n: 5 } },
       ],
     },
   ],
