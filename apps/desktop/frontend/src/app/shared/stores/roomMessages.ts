@@ -807,10 +807,7 @@ async function readNewer(chat: string, profile: string): Promise<void> {
     const next = nextNewer(roomModelOf(chat), reads < most(), heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
       await deliver(chat, { kind: "newer", shown });
-      // What was held above the window may have gone before the move (a head cut a run kept across a gap
-      // to the window): read on then.
-      if (moved() || !paging(roomModelOf(chat)).hasNewer) break;
-      continue;
+      break;
     }
     if (next.kind !== "head" && next.kind !== "page") break;
     if (reads === most()) return;

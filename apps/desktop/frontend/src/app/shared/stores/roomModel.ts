@@ -964,9 +964,9 @@ function joinedRun(
 
 // The boundary below a joined run is the one given for its oldest message:
 // a met run's that reaches below the read; the read's own (its oldest, or a
-// page that reached the room's first message); a met run's that starts at
-// the same message; else one a read gave there, if any is known (a copy kept
-// for having come after the read was asked, older than what it read, has none).
+// page that reached the room's first message); else one a read gave there, if
+// any is known (a copy kept for having come after the read was asked, older
+// than what it read, has none).
 // A met run's boundary comes with where that run begins.
 function boundaryBelow(
   read: Read,
@@ -979,8 +979,7 @@ function boundaryBelow(
   const of = (r: Run) => ({ before: r.before, floor: r.floor });
   if (reachesUnder) return of(mergedRuns[0]);
   if (!first || (!read.from && !headRead) || read.copies[0]?.m.id === first.m.id) return { before: read.before };
-  const fromRun = mergedRuns.find((r) => r.copies[0]?.m.id === first.m.id);
-  return fromRun ? of(fromRun) : { before: links[first.m.id] ?? null };
+  return { before: links[first.m.id] ?? null };
 }
 
 // Up to where the joined run is known to reach: the message above its newest
@@ -1060,11 +1059,6 @@ function cutWith(cut: Copy | null | undefined, gone: readonly Copy[]): Copy | nu
 function keptBelow(below: Copy[], cut: Copy | null | undefined): { below: Copy[]; cut: Copy | null } {
   const from = Math.max(0, below.length - BELOW_LIMIT);
   return { below: below.slice(from), cut: cutWith(cut, below.slice(0, from)) };
-}
-
-function isEmpty(d: Record<string, unknown>): boolean {
-  for (const key in d) if (Object.hasOwn(d, key)) return false;
-  return true;
 }
 
 // The boundaries of a run that lost the copies `gone` (every boundary names a copy the run holds, so
@@ -1269,14 +1263,13 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const since = m.arrivals - (b.arrivals ?? m.arrivals);
   // A proof as deep, and newer, stands in for the one held (which may count from before a gap); an exact one always.
   const raise = l.lo !== undefined && (l.exact || l.lo >= b.depth!);
-  let hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
+  const hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
   // The edge lies higher than proven, where the page counts: the changes it counts that the stream has not
   // brought took messages above it. The place is then proven as of the page, each of them a delete.
   const rebased = !raise && l.floor !== undefined && l.floor <= hi && hi < Math.max(b.depth!, d.lo);
   const depth = raise ? l.lo! : rebased ? l.floor! : b.depth!;
   const low = rebased ? depth : Math.max(depth, d.lo);
-  // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
-  if (hi < low) hi = Infinity;
+  // Exact (the edge the page's oldest): the page just below is read next.
   const guess = l.exact
     ? low
     : l.at !== undefined
@@ -1421,8 +1414,6 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const newest = input.around ? sorted.at(-1) : undefined;
   const end = (input.number && sorted.find((x) => byTime(x, to) > 0)) || to;
   const copies = readCopies(m, messages, seq).filter((c) => !!newest || byTime(c.m, end) < 0);
-  // More below, yet nothing below the run: not a page that goes on from it.
-  if (p.has_more && !copies.length) return m;
   // The place below the oldest: as the last page gives it.
   const before: Boundary = last.number
     ? belowPage(last, m.arrivals)
@@ -1542,9 +1533,7 @@ function pinned(m: RoomModel, from: RoomMessage | null | undefined): RoomModel {
   // Let go meanwhile (deleted, or trimmed as the view went up to a head): from the message held just above it.
   const run = m.runs.findIndex((r) => byTime(r.copies[r.copies.length - 1].m, from) >= 0);
   const top = run >= 0 ? m.runs[run].copies.find((c) => byTime(c.m, from) >= 0)!.m : null;
-  if (top) return bound({ ...m, view: { run, top } });
-  const shown = shownRun(m);
-  return shown ? { ...m, view: { ...m.view, top: shown.copies[windowStart(m)].m } } : m;
+  return top ? bound({ ...m, view: { run, top } }) : m;
 }
 
 // The view a page back within what is held; the message `keep` stays in it.
@@ -1579,12 +1568,12 @@ function moveNewer(m: RoomModel, shown: string | null): RoomModel {
 // the run at the head its newest WINDOW_LIMIT (it goes on taking new
 // messages), every other run the WINDOW_LIMIT nearest the shown run: an older
 // run its newest, a newer one (a catch-up on its way down) its oldest. The old
-// end is cut where a read began (its boundary is known), else the boundary
-// becomes unknown; the new end's cut leaves the message above it known. At
-// most RUN_LIMIT runs, the farthest from the shown one out first; the places
-// of the ladder outlive them, up to LADDER_LIMIT. A room on no screen keeps
-// only the shown run, without what lies above its window, and the places of
-// the ladder it needs (`away`).
+// end's boundary is the place there, unknown where no read gave one (the
+// ladder's places lead back); the new end's cut leaves the message above it
+// known. At most RUN_LIMIT runs, the farthest from the shown one out first; the
+// places of the ladder outlive them, up to LADDER_LIMIT. A room on no screen
+// keeps only the shown run, without what lies above its window, and the places
+// of the ladder it needs (`away`).
 function bound(m: RoomModel): RoomModel {
   let changed = false;
   // Copies cut off a run's new end are let go as those left out are: a read asked before one came lacks it.
@@ -1600,16 +1589,10 @@ function bound(m: RoomModel): RoomModel {
       : i > m.view.run && !isHead(run, i)
         ? [0, Math.min(n, WINDOW_LIMIT)]
         : [Math.max(0, n - WINDOW_LIMIT), n];
-    const keepFrom = shown ? Math.max(0, start - KEPT_LIMIT) : start;
+    const cut = shown ? Math.max(0, start - KEPT_LIMIT) : start;
     const keepTo = shown && !m.away ? Math.min(n, end + KEPT_LIMIT) : end;
-    if (keepFrom === 0 && keepTo === run.copies.length) return run;
+    if (cut === 0 && keepTo === run.copies.length) return run;
     changed = true;
-    let cut = keepFrom;
-    // Cut at a known boundary at or after the bound, if there is one before the window.
-    if (!isEmpty(run.links)) {
-      while (cut < start && !run.links[run.copies[cut].m.id]) cut++;
-      if (cut >= start) cut = keepFrom;
-    }
     const copies = run.copies.slice(cut, keepTo);
     for (const c of run.copies.slice(keepTo)) lost = Math.max(lost, c.since);
     const before = cut === 0 ? run.before : placeAt(run, cut);
