@@ -1440,8 +1440,8 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 // A page read by number measures where a run it meets begins, as of the page (the copies between as of what
 // the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
 // the copies between; held by no run (wholly above the run below, or let go with the bound of the run it
-// joined) and lying above a current run's newest, as many as lie at or above the page's oldest and all that
-// run holds besides.
+// joined) and lying above a run's newest, as many as lie at or above the page's oldest and, where that run is
+// current (a gap since may have taken any of its copies), all it holds besides.
 // Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
@@ -1450,9 +1450,9 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   if (i < 0) {
     const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
     const run = m.runs[j];
-    if (!numbered(run?.before) || run.epoch !== m.epoch || run.stale || byTime(run.copies.at(-1)!.m, oldest) >= 0)
-      return m;
-    const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + run.copies.length;
+    if (!numbered(run?.before) || byTime(run.copies.at(-1)!.m, oldest) >= 0) return m;
+    const held = run.epoch === m.epoch && !run.stale ? run.copies.length : 0;
+    const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + held;
     return lo > depthOf(m, j, heard).lo ? learnt(m, j, { lo, seq: Math.min(seqOf(r.page), heard) }, heard) : m;
   }
   if (!numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;

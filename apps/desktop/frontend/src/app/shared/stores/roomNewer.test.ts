@@ -13,9 +13,10 @@ import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../tes
 
 // A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages
 // are deleted (in the window, between it and the head, at the head) and new ones come, a change heard before
-// the answer of the read it came during or after it, and heads are read. Every press shows newer messages or
-// reaches the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and
-// goes on from the last with nothing between; the walk ends at the newest.
+// the answer of the read it came during or after it, heads are read, and the stream drops (while the account's
+// other rooms lose messages) and is back. Every press shows newer messages or reaches the newest, at
+// PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and goes on from the last
+// with nothing between; the walk ends at the newest.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
 const runs = Number(env.ROOM_NEWER_RUNS ?? 25);
@@ -40,6 +41,8 @@ const change = fc.record({
     }),
     // A head read (the stream back after a gap, or the room opened again).
     fc.record({ kind: fc.constant("head" as const) }),
+    // The stream drops, `n` messages of the account's other rooms are deleted, and it is back: the head is read.
+    fc.record({ kind: fc.constant("outage" as const), n: fc.integer({ min: 1, max: 20_000 }) }),
   ),
 });
 const history = fc.record({
@@ -64,6 +67,9 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // was the place its own page gave, and the page under the run above was read only where it held the newest.
 // And one whose measure of the reader's run, from a page read just above it after 50 new, counted as current
 // to the page the run's copies that deletes the page had counted, and the stream had not brought yet, took.
+// And one where the reader's run, kept across a drop of the stream, was not measured at all by the page under
+// the head's run (1,000 new and 300 deleted below the window meanwhile), which its bound let go each time: the
+// press read that page again and again and showed nothing.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -128,6 +134,17 @@ const FOUND: [History][] = [
       ],
     },
   ],
+  [
+    {
+      pages: 20,
+      depth: 19,
+      changes: [
+        { at: 17, first: false, what: { kind: "arrive", n: 1000 } },
+        { at: 13, first: false, what: { kind: "outage", n: 1 } },
+        { at: 17, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+      ],
+    },
+  ],
 ];
 
 // The room's messages from `from` up to `to`, as they stand.
@@ -155,6 +172,7 @@ describe("a press of newer in a room that numbers its pages", () => {
         expect(checkRoom(model())).toEqual([]);
         let reads = 0;
         let late: RoomInput[] = [];
+        let heads = 0;
         // The `n` messages from `where` down, of the room or of the window.
         const gone = (window: boolean, where: number, n: number) => {
           const shown = windowOf(model());
@@ -168,15 +186,21 @@ describe("a press of newer in a room that numbers its pages", () => {
         const happen = (k: number) => {
           const early: RoomInput[] = late;
           late = [];
-          for (const { at, first, what } of changes.filter((c) => c.at === k)) {
+          for (const { first, what } of changes.filter((c) => c.at === k)) {
+            // The page learns of a drop at once (the deletes meanwhile it never hears of).
+            if (what.kind === "outage") {
+              early.push({ kind: "gap" });
+              room.seq += what.n;
+            }
             // A head read is asked as the daemon makes its answer; only the answer may come late.
-            if (what.kind === "head") early.push({ kind: "ask", id: `head${at}` });
-            const inputs =
+            const ask = `head${++heads}`;
+            if (what.kind === "head" || what.kind === "outage") early.push({ kind: "ask", id: ask });
+            const inputs: RoomInput[] =
               what.kind === "delete"
                 ? room.delete(gone(what.window, what.where, what.n))
                 : what.kind === "arrive"
                   ? room.arrive(what.n)
-                  : ([{ kind: "head", ask: `head${at}`, snapshot: room.head() as never }] as RoomInput[]);
+                  : [{ kind: "head", ask, snapshot: room.head() as never }];
             (first ? early : late).push(...inputs);
           }
           delivered(early);
