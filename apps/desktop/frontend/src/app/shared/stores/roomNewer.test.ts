@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it } from "vitest";
 import fc from "fast-check";
 import type { RoomMessage } from "../../../bindings";
-import { paging, windowOf } from "./roomModel";
+import { paging, readAgain, wantsHead, windowOf } from "./roomModel";
 import { checkRoom } from "./roomCheck";
-import { loadNewerRoomMessages, PRESS_READS } from "./roomMessages";
+import { followOpenRoom, keepHeadReadsGoing, loadNewerRoomMessages, PRESS_READS } from "./roomMessages";
 import type { RoomInput } from "./roomRecords";
 import { resetDaemonCache } from "./daemonCache";
 import { wholeCache } from "./cacheSlices";
@@ -67,9 +67,6 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // was the place its own page gave, and the page under the run above was read only where it held the newest.
 // And one whose measure of the reader's run, from a page read just above it after 50 new, counted as current
 // to the page the run's copies that deletes the page had counted, and the stream had not brought yet, took.
-// And one where the reader's run, kept across a drop of the stream, was not measured at all by the page under
-// the head's run (1,000 new and 300 deleted below the window meanwhile), which its bound let go each time: the
-// press read that page again and again and showed nothing.
 const FOUND: [History][] = [
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
@@ -134,23 +131,152 @@ const FOUND: [History][] = [
       ],
     },
   ],
-  [
-    {
-      pages: 20,
-      depth: 19,
-      changes: [
-        { at: 17, first: false, what: { kind: "arrive", n: 1000 } },
-        { at: 13, first: false, what: { kind: "outage", n: 1 } },
-        { at: 17, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
-      ],
-    },
-  ],
 ];
+
+// Histories with a drop during a press that showed a fault: the reader's run, kept across it, was not measured
+// at all by the page under the head's run (1,000 new and 300 deleted below the window meanwhile), which its
+// bound let go each time, so the press read that page again and again and showed nothing; and the reader's
+// place, kept across a drop in which the account lost 1,001 messages elsewhere, counted each as a delete above
+// it and so lay far above where the reader's newest lies: the search for it must step by doubling, as one page
+// a read falls short.
+const DROPPED: History[] = [
+  {
+    pages: 20,
+    depth: 19,
+    changes: [
+      { at: 17, first: false, what: { kind: "arrive", n: 1000 } },
+      { at: 13, first: false, what: { kind: "outage", n: 1 } },
+      { at: 17, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+    ],
+  },
+  { pages: 23, depth: 22, changes: [{ at: 0, first: false, what: { kind: "outage", n: 1001 } }] },
+];
+
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The room's messages from `from` up to `to`, as they stand.
 function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string[] {
   const n = (m: RoomMessage) => Number(m.content);
   return room.ids.filter((i) => i >= n(from) && i <= n(to)).map((i) => msg(i).id);
+}
+
+// One walk of a history, from the reader's place to the newest. A drop of the stream comes between presses, and
+// the page reads again what it left unsure before the next; `during`, it comes as the read due is answered, and
+// the presses go on before the reader's run is read again (only a head is read, where the model awaits one).
+async function walk({ pages, depth: d, changes }: History, during = false) {
+  const size = 100 * pages;
+  const depth = Math.min(d, pages - 1);
+  const room = new NumberedRoom(size);
+  // Each history from a fresh page: what the stream brought before counts for nothing here.
+  resetDaemonCache();
+  wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
+  const model = () => wholeCache.get().roomModelByChat.c;
+  expect(checkRoom(model())).toEqual([]);
+  let reads = 0;
+  let late: RoomInput[] = [];
+  let heads = 0;
+  let outages = 0;
+  // The `n` messages from `where` down, of the room or of the window.
+  const gone = (window: boolean, where: number, n: number) => {
+    const shown = windowOf(model());
+    const index = (m: RoomMessage) => room.ids.findIndex((i) => i >= Number(m.content));
+    const [lo, hi] = window && shown.length ? [index(shown[0]), index(shown.at(-1)!) + 1] : [0, room.size];
+    const to = lo + Math.round(where * (hi - lo));
+    return room.ids.slice(Math.max(0, to - n), to).reverse();
+  };
+  // The changes due after read `k`: those heard first go in before its answer, the others after it (by
+  // the next read's answer, or the press's end), the stream's order kept.
+  const happen = (k: number) => {
+    const early: RoomInput[] = late;
+    late = [];
+    for (const { first, what } of changes.filter((c) => c.at === k)) {
+      if (what.kind === "outage" && !during) {
+        outages += what.n;
+        continue;
+      }
+      // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
+      if (what.kind === "outage") {
+        early.push({ kind: "gap" });
+        room.seq += what.n;
+      }
+      // A head read is asked as the daemon makes its answer; only the answer may come late.
+      const ask = `head${++heads}`;
+      if (what.kind === "head" || what.kind === "outage") early.push({ kind: "ask", id: ask });
+      const inputs: RoomInput[] =
+        what.kind === "delete"
+          ? room.delete(gone(what.window, what.where, what.n))
+          : what.kind === "arrive"
+            ? room.arrive(what.n)
+            : [{ kind: "head", ask, snapshot: room.head() as never }];
+      (first ? early : late).push(...inputs);
+    }
+    delivered(early);
+  };
+  const shell = installFakeShell();
+  // On screen: the page reads again what a gap leaves unsure (after a drop during a press, not yet).
+  const unfollow = during ? () => {} : followOpenRoom("c", "default");
+  shell.answer("refresh_room_messages", () => {
+    happen(++reads);
+    return room.head();
+  });
+  shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
+    happen(++reads);
+    return room.page(Number((args?.query as { page?: number })?.page));
+  });
+  // The changes heard after a read's answer come in before the next press.
+  const heardLate = () => {
+    delivered(late);
+    late = [];
+    if (!during || !wantsHead(model())) return;
+    const ask = `head${++heads}`;
+    delivered([
+      { kind: "ask", id: ask },
+      { kind: "head", ask, snapshot: room.head() as never },
+    ]);
+  };
+  // Then a drop of the stream due, while the account's other rooms lose messages: the page, back, reads the
+  // head and the reader's run again, as it does for a room on screen (a reader at the newest follows that head).
+  const reconnected = async () => {
+    if (during) return;
+    if (outages) delivered([{ kind: "gap" }]);
+    room.seq += outages;
+    outages = 0;
+    keepHeadReadsGoing();
+    for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await settled();
+  };
+  happen(0);
+  heardLate();
+  await reconnected();
+  let was = windowOf(model());
+  for (let press = 0; paging(model()).hasNewer; press++) {
+    expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
+    const before = reads;
+    await loadNewerRoomMessages("c", "default");
+    expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
+    heardLate();
+    expect(checkRoom(model())).toEqual([]);
+    placesHold(room, model());
+    const shown = windowOf(model());
+    if (shown.length)
+      expect(
+        shown.map((m) => m.id),
+        "a stretch of the room",
+      ).toEqual(stretch(room, shown[0], shown.at(-1)!));
+    // Newer than the window's newest at the press, or the newest; nothing between the two windows.
+    const last = Number(was.at(-1)?.content ?? -1);
+    if (paging(model()).hasNewer) expect(Number(shown.at(-1)?.content), "newer shown").toBeGreaterThan(last);
+    // A window deleted whole while it was read goes to the newest (its run went with it).
+    const stands = was.some((m) => room.holds(Number(m.content)));
+    const next = room.ids.find((i) => i > last);
+    if (next !== undefined && stands) expect(Number(shown[0]?.content), "nothing skipped").toBeLessThanOrEqual(next);
+    await reconnected();
+    was = windowOf(model());
+  }
+  expect(
+    was.map((m) => m.id),
+    "the newest",
+  ).toEqual(room.ids.slice(-was.length).map((i) => msg(i).id));
+  unfollow();
 }
 
 describe("a press of newer in a room that numbers its pages", () => {
@@ -161,97 +287,12 @@ describe("a press of newer in a room that numbers its pages", () => {
 
   it("moves at each press within PRESS_READS reads, skips nothing and ends at the newest", { timeout }, async () => {
     await fc.assert(
-      fc.asyncProperty(history, async ({ pages, depth: d, changes }: History) => {
-        const size = 100 * pages;
-        const depth = Math.min(d, pages - 1);
-        const room = new NumberedRoom(size);
-        // Each history from a fresh page: what the stream brought before counts for nothing here.
-        resetDaemonCache();
-        wholeCache.set({ roomModelByChat: { c: readerAt(size, depth) } });
-        const model = () => wholeCache.get().roomModelByChat.c;
-        expect(checkRoom(model())).toEqual([]);
-        let reads = 0;
-        let late: RoomInput[] = [];
-        let heads = 0;
-        // The `n` messages from `where` down, of the room or of the window.
-        const gone = (window: boolean, where: number, n: number) => {
-          const shown = windowOf(model());
-          const index = (m: RoomMessage) => room.ids.findIndex((i) => i >= Number(m.content));
-          const [lo, hi] = window && shown.length ? [index(shown[0]), index(shown.at(-1)!) + 1] : [0, room.size];
-          const to = lo + Math.round(where * (hi - lo));
-          return room.ids.slice(Math.max(0, to - n), to).reverse();
-        };
-        // The changes due after read `k`: those heard first go in before its answer, the others after it (by
-        // the next read's answer, or the press's end), the stream's order kept.
-        const happen = (k: number) => {
-          const early: RoomInput[] = late;
-          late = [];
-          for (const { first, what } of changes.filter((c) => c.at === k)) {
-            // The page learns of a drop at once (the deletes meanwhile it never hears of).
-            if (what.kind === "outage") {
-              early.push({ kind: "gap" });
-              room.seq += what.n;
-            }
-            // A head read is asked as the daemon makes its answer; only the answer may come late.
-            const ask = `head${++heads}`;
-            if (what.kind === "head" || what.kind === "outage") early.push({ kind: "ask", id: ask });
-            const inputs: RoomInput[] =
-              what.kind === "delete"
-                ? room.delete(gone(what.window, what.where, what.n))
-                : what.kind === "arrive"
-                  ? room.arrive(what.n)
-                  : [{ kind: "head", ask, snapshot: room.head() as never }];
-            (first ? early : late).push(...inputs);
-          }
-          delivered(early);
-        };
-        const shell = installFakeShell();
-        shell.answer("refresh_room_messages", () => {
-          happen(++reads);
-          return room.head();
-        });
-        shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
-          happen(++reads);
-          return room.page(Number((args?.query as { page?: number })?.page));
-        });
-        // The changes heard after a read's answer come in before the next press.
-        const heardLate = () => {
-          delivered(late);
-          late = [];
-        };
-        happen(0);
-        heardLate();
-        let was = windowOf(model());
-        for (let press = 0; paging(model()).hasNewer; press++) {
-          expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
-          const before = reads;
-          await loadNewerRoomMessages("c", "default");
-          expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
-          heardLate();
-          expect(checkRoom(model())).toEqual([]);
-          placesHold(room, model());
-          const shown = windowOf(model());
-          if (shown.length)
-            expect(
-              shown.map((m) => m.id),
-              "a stretch of the room",
-            ).toEqual(stretch(room, shown[0], shown.at(-1)!));
-          // Newer than the window's newest at the press, or the newest; nothing between the two windows.
-          const last = Number(was.at(-1)?.content ?? -1);
-          if (paging(model()).hasNewer) expect(Number(shown.at(-1)?.content), "newer shown").toBeGreaterThan(last);
-          // A window deleted whole while it was read goes to the newest (its run went with it).
-          const stands = was.some((m) => room.holds(Number(m.content)));
-          const next = room.ids.find((i) => i > last);
-          if (next !== undefined && stands)
-            expect(Number(shown[0]?.content), "nothing skipped").toBeLessThanOrEqual(next);
-          was = shown;
-        }
-        expect(
-          was.map((m) => m.id),
-          "the newest",
-        ).toEqual(room.ids.slice(-was.length).map((i) => msg(i).id));
-      }),
+      fc.asyncProperty(history, (h: History) => walk(h)),
       { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples: FOUND },
     );
+  });
+
+  it("moves at each press where the stream drops during it", { timeout }, async () => {
+    for (const h of DROPPED) await walk(h, true);
   });
 });
