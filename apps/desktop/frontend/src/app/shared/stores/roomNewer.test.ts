@@ -213,8 +213,6 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     delivered(early);
   };
   const shell = installFakeShell();
-  // On screen: the page reads again what a gap leaves unsure (after a drop during a press, not yet).
-  const unfollow = during ? () => {} : followOpenRoom("c", "default");
   shell.answer("refresh_room_messages", () => {
     happen(++reads);
     return room.head();
@@ -235,14 +233,21 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     ]);
   };
   // Then a drop of the stream due, while the account's other rooms lose messages: the page, back, reads the
-  // head and the reader's run again, as it does for a room on screen (a reader at the newest follows that head).
+  // head and the reader's run again, as it does for a room on screen (a reader at the newest follows that
+  // head). On screen for those reads alone, so that a press's reads are its own.
   const reconnected = async () => {
     if (during) return;
     if (outages) delivered([{ kind: "gap" }]);
     room.seq += outages;
     outages = 0;
+    if (!wantsHead(model()) && !readAgain(model())) return;
+    const unfollow = followOpenRoom("c", "default");
     keepHeadReadsGoing();
     for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await settled();
+    // Leaving the screen trims the model; the reader never left.
+    const read = model();
+    unfollow();
+    wholeCache.set({ roomModelByChat: { c: read } });
   };
   happen(0);
   heardLate();
@@ -276,7 +281,6 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     was.map((m) => m.id),
     "the newest",
   ).toEqual(room.ids.slice(-was.length).map((i) => msg(i).id));
-  unfollow();
 }
 
 describe("a press of newer in a room that numbers its pages", () => {
