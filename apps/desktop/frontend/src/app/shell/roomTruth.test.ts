@@ -3009,6 +3009,35 @@ const FOUND: [string, number, Step[], Options?][] = [
     ],
     { transit: false },
   ],
+  [
+    // By number, with deletes below the window and a flood of 1,102 on the way: a place's estimate (the bound
+    // a page read below gave) fell below its proven depth, as new messages moved the proof past it. Left
+    // standing, it chose the page a press of older read, and the press showed nothing.
+    "a press of older by number whose place's estimate new messages outran shows older messages",
+    96,
+    [
+      { t: "send", n: 4, sender: 0, lateMs: 0, tie: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "own", echoFirst: false, pageSkewMs: 0, later: false },
+      { t: "answer", pick: 0, early: false },
+      { t: "newer" },
+      { t: "deep", n: 16 },
+      { t: "older" },
+      { t: "answer", pick: 0, early: false },
+      { t: "head" },
+      { t: "arrive", part: 5e-324 },
+      { t: "delete", at: 0, near: false },
+      { t: "older" },
+      { t: "delete", at: 0, near: false },
+      { t: "older" },
+      { t: "answer", pick: 0, early: false },
+      { t: "time", ms: 87 },
+      { t: "fail", pick: 0 },
+      { t: "flood", n: 1102 },
+      { t: "deep", n: 8 },
+    ],
+    { numbered: true, transit: true },
+  ],
 ];
 
 describe("what the user can reach of a room", () => {

@@ -1263,13 +1263,14 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const since = m.arrivals - (b.arrivals ?? m.arrivals);
   // A proof as deep, and newer, stands in for the one held (which may count from before a gap); an exact one always.
   const raise = l.lo !== undefined && (l.exact || l.lo >= b.depth!);
-  const hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
+  let hi = l.exact ? Infinity : Math.min(b.hi === undefined ? Infinity : b.hi + since, l.hi ?? Infinity);
   // The edge lies higher than proven, where the page counts: the changes it counts that the stream has not
   // brought took messages above it. The place is then proven as of the page, each of them a delete.
   const rebased = !raise && l.floor !== undefined && l.floor <= hi && hi < Math.max(b.depth!, d.lo);
   const depth = raise ? l.lo! : rebased ? l.floor! : b.depth!;
   const low = rebased ? depth : Math.max(depth, d.lo);
-  // Exact (the edge the page's oldest): the page just below is read next.
+  // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
+  if (hi < low) hi = Infinity;
   const guess = l.exact
     ? low
     : l.at !== undefined
