@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CxzOCLwY.js";import"./index-CfG4Mteb.js";import"./fullDesktopMain-D80NQh9V.js";import"./OpenLink-DMFEWHdU.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
