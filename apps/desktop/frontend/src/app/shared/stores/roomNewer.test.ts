@@ -189,6 +189,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   const happen = (k: number) => {
     const early: RoomInput[] = late;
     late = [];
+    // Once one change of the stream is heard late, so is every one after it.
+    let streamLate = false;
     for (const { first, what } of changes.filter((c) => c.at === k)) {
       if (what.kind === "outage" && !during) {
         outages += what.n;
@@ -208,7 +210,9 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
           : what.kind === "arrive"
             ? room.arrive(what.n)
             : [{ kind: "head", ask, snapshot: room.head() as never }];
-      (first ? early : late).push(...inputs);
+      const stream = what.kind === "delete" || what.kind === "arrive";
+      streamLate ||= stream && !first;
+      (first && !(stream && streamLate) ? early : late).push(...inputs);
     }
     delivered(early);
   };
