@@ -1178,12 +1178,12 @@ function aboveRun(
   return around(m, i, at, head, newest);
 }
 
-// How deep run `i`'s copy `at` is guessed to lie: where the place counts from
-// before a gap, as much higher as the deletes since could have moved it.
+// How deep run `i`'s copy `at` is guessed to lie: as its place guesses, the
+// copies below it counted. A gap's changes are mostly elsewhere; where they
+// took messages above it, the page read there lies inside the run and
+// measures it.
 function newestGuessed(m: RoomModel, i: number, at: number): number {
-  const d = depthOf(m, i);
-  const moved = d.blind ? Math.max(0, m.sequence - d.seq) : 0;
-  return d.guess - at - moved;
+  return depthOf(m, i).guess - at;
 }
 
 // The page by number around run `i`'s copy `at` (its newest), lying at

@@ -14,7 +14,7 @@ import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../tes
 // A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages
 // are deleted (in the window, between it and the head, at the head) and new ones come, a change heard before
 // the answer of the read it came during or after it, heads are read, and the stream drops (while the account's
-// other rooms lose messages) and is back. Every press shows newer messages or reaches the newest, at
+// other rooms lose messages), between presses or during one, and is back. Every press shows newer messages or reaches the newest, at
 // PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and goes on from the last
 // with nothing between; the walk ends at the newest.
 
@@ -138,7 +138,9 @@ const FOUND: [History][] = [
 // bound let go each time, so the press read that page again and again and showed nothing; and the reader's
 // place, kept across a drop in which the account lost 1,001 messages elsewhere, counted each as a delete above
 // it and so lay far above where the reader's newest lies: the search for it must step by doubling, as one page
-// a read falls short.
+// a read falls short. Even so, a drop during a press in which the account lost hundreds of messages elsewhere,
+// with thousands new in the room, left too few of the press's reads for a search from a place that high: the
+// reader's newest is now looked for where its place says (three such, one with 300 deleted below the window).
 const DROPPED: History[] = [
   {
     pages: 20,
@@ -150,6 +152,38 @@ const DROPPED: History[] = [
     ],
   },
   { pages: 23, depth: 22, changes: [{ at: 0, first: false, what: { kind: "outage", n: 1001 } }] },
+  {
+    pages: 13,
+    depth: 11,
+    changes: [
+      { at: 4, first: false, what: { kind: "outage", n: 704 } },
+      { at: 1, first: false, what: { kind: "arrive", n: 2601 } },
+    ],
+  },
+  {
+    pages: 20,
+    depth: 19,
+    changes: [
+      { at: 16, first: false, what: { kind: "outage", n: 1 } },
+      { at: 15, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+      { at: 18, first: false, what: { kind: "arrive", n: 1700 } },
+    ],
+  },
+  {
+    pages: 13,
+    depth: 11,
+    changes: [
+      { at: 0, first: false, what: { kind: "arrive", n: 1640 } },
+      { at: 35, first: false, what: { kind: "outage", n: 701 } },
+      { at: 39, first: false, what: { kind: "arrive", n: 1003 } },
+      { at: 0, first: false, what: { kind: "arrive", n: 1961 } },
+    ],
+  },
+];
+
+const examples: [History, boolean][] = [
+  ...FOUND.map(([h]): [History, boolean] => [h, false]),
+  ...DROPPED.map((h): [History, boolean] => [h, true]),
 ];
 
 const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -295,12 +329,8 @@ describe("a press of newer in a room that numbers its pages", () => {
 
   it("moves at each press within PRESS_READS reads, skips nothing and ends at the newest", { timeout }, async () => {
     await fc.assert(
-      fc.asyncProperty(history, (h: History) => walk(h)),
-      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples: FOUND },
+      fc.asyncProperty(history, fc.boolean(), (h: History, during: boolean) => walk(h, during)),
+      { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples },
     );
-  });
-
-  it("moves at each press where the stream drops during it", { timeout }, async () => {
-    for (const h of DROPPED) await walk(h, true);
   });
 });
