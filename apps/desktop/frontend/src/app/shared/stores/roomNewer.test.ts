@@ -11,12 +11,12 @@ import { installFakeShell } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../test/numberedRoom";
 
-// A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages
-// are deleted (in the window, between it and the head, at the head) and new ones come, a change heard before
-// the answer of the read it came during or after it, heads are read, and the stream drops (while the account's
-// other rooms lose messages), between presses or during one, and is back. Every press shows newer messages or reaches the newest, at
-// PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and goes on from the last
-// with nothing between; the walk ends at the newest.
+// A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages are deleted
+// (in the window, between it and the head, at the head) and new ones come, a change heard before the answer of the read
+// it came during or after it, heads are read, and the stream drops (while the account's other rooms lose messages, and
+// the room some of its own), between presses or during one, and is back. Every press shows newer messages or reaches
+// the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as it stands, and goes on from the
+// last with nothing between; the walk ends at the newest.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
 const runs = Number(env.ROOM_NEWER_RUNS ?? 25);
@@ -42,7 +42,16 @@ const change = fc.record({
     // A head read (the stream back after a gap, or the room opened again).
     fc.record({ kind: fc.constant("head" as const) }),
     // The stream drops, `n` messages of the account's other rooms are deleted, and it is back: the head is read.
-    fc.record({ kind: fc.constant("outage" as const), n: fc.integer({ min: 1, max: 20_000 }) }),
+    // Meanwhile the room may lose `lost` of its own from `where` down, unheard.
+    fc.record(
+      {
+        kind: fc.constant("outage" as const),
+        n: fc.integer({ min: 1, max: 20_000 }),
+        lost: fc.oneof(fc.constant(0), fc.integer({ min: 1, max: 300 })),
+        where: fc.double({ min: 0, max: 1, noNaN: true }),
+      },
+      { requiredKeys: ["kind", "n"] },
+    ),
   ),
 });
 const history = fc.record({
@@ -210,6 +219,7 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let late: RoomInput[] = [];
   let heads = 0;
   let outages = 0;
+  let dropped: (() => void)[] = [];
   // The `n` messages from `where` down, of the room or of the window.
   const gone = (window: boolean, where: number, n: number) => {
     const shown = windowOf(model());
@@ -218,6 +228,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     const to = lo + Math.round(where * (hi - lo));
     return room.ids.slice(Math.max(0, to - n), to).reverse();
   };
+  // What the room went through while the stream was down: the page hears none of it.
+  const unheard = (lost = 0, where = 0) => void room.delete(gone(false, where, lost));
   // The changes due after read `k`: those heard first go in before its answer, the others after it (by
   // the next read's answer, or the press's end), the stream's order kept.
   const happen = (k: number) => {
@@ -228,12 +240,14 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     for (const { first, what } of changes.filter((c) => c.at === k)) {
       if (what.kind === "outage" && !during) {
         outages += what.n;
+        dropped.push(() => unheard(what.lost, what.where));
         continue;
       }
       // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
       if (what.kind === "outage") {
         early.push({ kind: "gap" });
         room.seq += what.n;
+        unheard(what.lost, what.where);
       }
       // A head read is asked as the daemon makes its answer; only the answer may come late.
       const ask = `head${++heads}`;
@@ -278,6 +292,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     if (outages) delivered([{ kind: "gap" }]);
     room.seq += outages;
     outages = 0;
+    for (const drop of dropped) drop();
+    dropped = [];
     if (!wantsHead(model()) && !readAgain(model())) return;
     const unfollow = followOpenRoom("c", "default");
     keepHeadReadsGoing();
