@@ -42,13 +42,16 @@ const change = fc.record({
     // A head read (the stream back after a gap, or the room opened again).
     fc.record({ kind: fc.constant("head" as const) }),
     // The stream drops, `n` messages of the account's other rooms are deleted, and it is back: the head is read.
-    // Meanwhile the room may lose `lost` of its own from `where` down, unheard.
+    // Meanwhile the room may lose `lost` of its own from `where` down, unheard. New messages meanwhile (`fresh`)
+    // come in named histories alone: the reader's place then lies shallower than its newest, and a press during
+    // the drop may spend its reads before it gets there.
     fc.record(
       {
         kind: fc.constant("outage" as const),
         n: fc.integer({ min: 1, max: 20_000 }),
         lost: fc.oneof(fc.constant(0), fc.integer({ min: 1, max: 300 })),
         where: fc.double({ min: 0, max: 1, noNaN: true }),
+        fresh: fc.constant<number>(0),
       },
       { requiredKeys: ["kind", "n"] },
     ),
@@ -150,6 +153,8 @@ const FOUND: [History][] = [
 // a read falls short. Even so, a drop during a press in which the account lost hundreds of messages elsewhere,
 // with thousands new in the room, left too few of the press's reads for a search from a place that high: the
 // reader's newest is now looked for where its place says (three such, one with 300 deleted below the window).
+// And where 1,001 new messages came in the room unheard during the drop, that place lies far above the
+// reader's newest: stepping one page a read the press shows nothing, doubling it does.
 const DROPPED: History[] = [
   {
     pages: 20,
@@ -188,6 +193,7 @@ const DROPPED: History[] = [
       { at: 0, first: false, what: { kind: "arrive", n: 1961 } },
     ],
   },
+  { pages: 13, depth: 11, changes: [{ at: 0, first: false, what: { kind: "outage", n: 1, fresh: 1001 } }] },
 ];
 
 const examples: [History, boolean][] = [
@@ -229,7 +235,10 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     return room.ids.slice(Math.max(0, to - n), to).reverse();
   };
   // What the room went through while the stream was down: the page hears none of it.
-  const unheard = (lost = 0, where = 0) => void room.delete(gone(false, where, lost));
+  const unheard = (lost = 0, where = 0, fresh = 0) => {
+    room.delete(gone(false, where, lost));
+    room.arrive(fresh);
+  };
   // The changes due after read `k`: those heard first go in before its answer, the others after it (by
   // the next read's answer, or the press's end), the stream's order kept.
   const happen = (k: number) => {
@@ -240,14 +249,14 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     for (const { first, what } of changes.filter((c) => c.at === k)) {
       if (what.kind === "outage" && !during) {
         outages += what.n;
-        dropped.push(() => unheard(what.lost, what.where));
+        dropped.push(() => unheard(what.lost, what.where, what.fresh));
         continue;
       }
       // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
       if (what.kind === "outage") {
         early.push({ kind: "gap" });
         room.seq += what.n;
-        unheard(what.lost, what.where);
+        unheard(what.lost, what.where, what.fresh);
       }
       // A head read is asked as the daemon makes its answer; only the answer may come late.
       const ask = `head${++heads}`;
