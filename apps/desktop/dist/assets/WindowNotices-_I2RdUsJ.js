@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-WjOsr50u.js";import"./index-Crd1gM0p.js";import"./fullDesktopMain-c6MMaR0j.js";import"./OpenLink-BhY3NyIv.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
