@@ -43,8 +43,8 @@ const change = fc.record({
     fc.record({ kind: fc.constant("head" as const) }),
     // The stream drops, `n` messages of the account's other rooms are deleted, and it is back: the head is read.
     // Meanwhile the room may lose `lost` of its own from `where` down, unheard. New messages meanwhile (`fresh`)
-    // come in named histories alone: the reader's place then lies shallower than its newest, and a press during
-    // the drop may spend its reads before it gets there.
+    // come in named histories alone: the reader's place then lies above where its newest now is, and a press
+    // during the drop may spend its reads before it gets there.
     fc.record(
       {
         kind: fc.constant("outage" as const),
