@@ -97,7 +97,14 @@ export function readerAt(size: number, depth: number): RoomModel {
   });
   return {
     ...emptyRoom("acct"),
-    ...{ awaiting: false, epoch: 1, tick: 10, byNumber: true, view: { run: 0, top: msg(first) } },
+    ...{
+      awaiting: false,
+      epoch: 1,
+      tick: 10,
+      byNumber: true,
+      size: { pages: Math.ceil(size / 100), arrivals: 0 },
+      view: { run: 0, top: msg(first) },
+    },
     runs: [run(first, first + 1000, 100 * depth, false), run(size - 100, size, 100, true)],
   };
 }

@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -433,7 +433,7 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
     case "cached":
       return cached(m, input.snapshot, input.ask);
     case "page":
-      return sizedFirst(page(m, input), input.page);
+      return sizedFirst(input.number ? grown(page(m, input), input.page) : page(m, input), input.page);
     case "links": {
       const links = input.links.filter((l) => !!l.before.cursor && !(l.id in m.deleted) && !lackedInside(m, l));
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
@@ -1461,6 +1461,25 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
   return lo !== undefined && lo > depthOf(m, i, heard).lo
     ? learnt(m, i, { lo, seq: Math.min(seqOf(r.page), heard), exact: true }, heard)
     : m;
+}
+
+// A page by number tells how many pages the room has. Grown by more than the new messages the stream brought
+// since the last one told (a gap hid the others), every place that counts from before a gap is guessed as much
+// deeper: the new messages lie above it.
+function grown(m: RoomModel, p: RoomMessagePage): RoomModel {
+  const pages = Number(p.total_pages);
+  if (!(pages > 0)) return m;
+  const size = { pages, arrivals: m.arrivals };
+  const was = m.size;
+  const more = was ? PAGE_SIZE * (pages - was.pages - 1) + 1 - (m.arrivals - was.arrivals) : 0;
+  if (more <= 0) return { ...m, size };
+  const runs = m.runs.map((run, i) => {
+    if (!numbered(run.before) || !run.before.blind) return run;
+    const d = depthOf(m, i);
+    const hi = d.hi === Infinity ? undefined : d.hi + more;
+    return { ...run, before: { ...run.before, guess: d.guess + more, hi, arrivals: m.arrivals } };
+  });
+  return { ...m, runs, size };
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of

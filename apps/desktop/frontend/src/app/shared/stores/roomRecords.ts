@@ -94,6 +94,7 @@ export interface RoomModel {
   gapSince: Ask | null;
   ladder: Link[];
   arrivals: number;
+  size?: { pages: number; arrivals: number };
   away?: boolean;
   leftOut?: LeftOut;
   sent: Sent[];
