@@ -14,9 +14,9 @@ import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../tes
 // A reader pages newer from deep in a room that a daemon numbers its pages in, of any size, while messages are deleted
 // (in the window, between it and the head, at the head) and new ones come, a change heard before the answer of the read
 // it came during or after it, heads are read, and the stream drops (while the account's other rooms lose messages, and
-// the room some of its own), between presses (or, in named histories, during one), and is back. Every press shows newer
-// messages or reaches the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as it stands,
-// and goes on from the last with nothing between; the walk ends at the newest.
+// the room loses some of its own and gets new ones, unheard), between presses or during one, and is back. Every press
+// shows newer messages or reaches the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as
+// it stands, and goes on from the last with nothing between; the walk ends at the newest.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
 const runs = Number(env.ROOM_NEWER_RUNS ?? 25);
@@ -42,16 +42,14 @@ const change = fc.record({
     // A head read (the stream back after a gap, or the room opened again).
     fc.record({ kind: fc.constant("head" as const) }),
     // The stream drops, `n` messages of the account's other rooms are deleted, and it is back: the head is read.
-    // Meanwhile the room may lose `lost` of its own from `where` down, unheard. New messages meanwhile (`fresh`)
-    // come in named histories alone: the reader's place then lies above where its newest now is, and a press
-    // during the drop may spend its reads before it gets there.
+    // Meanwhile the room may lose `lost` of its own from `where` down and get `fresh` new ones, none of it heard.
     fc.record(
       {
         kind: fc.constant("outage" as const),
         n: fc.integer({ min: 1, max: 20_000 }),
         lost: fc.oneof(fc.constant(0), fc.integer({ min: 1, max: 300 })),
         where: fc.double({ min: 0, max: 1, noNaN: true }),
-        fresh: fc.constant<number>(0),
+        fresh: fc.oneof(fc.constant(0), fc.integer({ min: 1, max: 3000 })),
       },
       { requiredKeys: ["kind", "n"] },
     ),
@@ -153,8 +151,9 @@ const FOUND: [History][] = [
 // a read falls short. Even so, a drop during a press in which the account lost hundreds of messages elsewhere,
 // with thousands new in the room, left too few of the press's reads for a search from a place that high: the
 // reader's newest is now looked for where its place says (three such, one with 300 deleted below the window).
-// And where 1,001 new messages came in the room unheard during the drop, that place lies far above the
-// reader's newest: stepping one page a read the press shows nothing, doubling it does.
+// And where new messages came in the room unheard during the drop (1,001; 1,601 and then 101 more during the
+// search; 700), that place lay far above the reader's newest, and the search for it spent the press's reads:
+// the room's pages, grown by more than the new messages heard, now move the place as much deeper.
 const DROPPED: History[] = [
   {
     pages: 20,
@@ -194,6 +193,22 @@ const DROPPED: History[] = [
     ],
   },
   { pages: 13, depth: 11, changes: [{ at: 0, first: false, what: { kind: "outage", n: 1, fresh: 1001 } }] },
+  {
+    pages: 13,
+    depth: 11,
+    changes: [
+      { at: 1, first: false, what: { kind: "outage", n: 1, fresh: 1601 } },
+      { at: 10, first: false, what: { kind: "arrive", n: 101 } },
+    ],
+  },
+  {
+    pages: 21,
+    depth: 20,
+    changes: [
+      { at: 15, first: false, what: { kind: "arrive", n: 1 } },
+      { at: 19, first: false, what: { kind: "outage", n: 1, fresh: 700 } },
+    ],
+  },
 ];
 
 const examples: [History, boolean][] = [
@@ -211,7 +226,8 @@ function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string
 
 // One walk of a history, from the reader's place to the newest. A drop of the stream comes between presses, and
 // the page reads again what it left unsure before the next; `during`, it comes as the read due is answered, and
-// the presses go on before the reader's run is read again (only a head is read, where the model awaits one).
+// the presses go on before the reader's run is read again (only a head is read, where the model awaits one). A
+// press with two drops during it may show nothing: the second waits for the press's end.
 async function walk({ pages, depth: d, changes }: History, during = false) {
   const size = 100 * pages;
   const depth = Math.min(d, pages - 1);
@@ -225,6 +241,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let late: RoomInput[] = [];
   let heads = 0;
   let outages = 0;
+  // A press takes one drop during it; a second waits for the press's end.
+  let droppedInPress = false;
   let dropped: (() => void)[] = [];
   // The `n` messages from `where` down, of the room or of the window.
   const gone = (window: boolean, where: number, n: number) => {
@@ -247,13 +265,14 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     // Once one change of the stream is heard late, so is every one after it.
     let streamLate = false;
     for (const { first, what } of changes.filter((c) => c.at === k)) {
-      if (what.kind === "outage" && !during) {
+      if (what.kind === "outage" && (!during || droppedInPress)) {
         outages += what.n;
         dropped.push(() => unheard(what.lost, what.where, what.fresh));
         continue;
       }
       // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
       if (what.kind === "outage") {
+        droppedInPress = true;
         early.push({ kind: "gap" });
         room.seq += what.n;
         unheard(what.lost, what.where, what.fresh);
@@ -297,7 +316,7 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   // head and the reader's run again, as it does for a room on screen (a reader at the newest follows that
   // head). On screen for those reads alone, so that a press's reads are its own.
   const reconnected = async () => {
-    if (during) return;
+    if (during && !outages) return;
     if (outages) delivered([{ kind: "gap" }]);
     room.seq += outages;
     outages = 0;
@@ -319,6 +338,7 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   for (let press = 0; paging(model()).hasNewer; press++) {
     expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
     const before = reads;
+    droppedInPress = false;
     await loadNewerRoomMessages("c", "default");
     expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
     heardLate();
@@ -354,9 +374,7 @@ describe("a press of newer in a room that numbers its pages", () => {
 
   it("moves at each press within PRESS_READS reads, skips nothing and ends at the newest", { timeout }, async () => {
     await fc.assert(
-      // Drops during a press come in the named histories alone: one with other changes in the same press can
-      // still spend the press's reads before the page reads the reader's run again, and show nothing.
-      fc.asyncProperty(history, fc.constant(false), (h: History, during: boolean) => walk(h, during)),
+      fc.asyncProperty(history, fc.boolean(), (h: History, during: boolean) => walk(h, during)),
       { numRuns: runs, seed: Number(env.ROOM_TRUTH_SEED ?? 20261219), examples },
     );
   });
