@@ -152,7 +152,7 @@ const FOUND: [History][] = [
 // with thousands new in the room, left too few of the press's reads for a search from a place that high: the
 // reader's newest is now looked for where its place says (three such, one with 300 deleted below the window).
 // And where new messages came in the room unheard during the drop (1,001; 1,601 and then 101 more during the
-// search; 700), that place lay far above the reader's newest, and the search for it spent the press's reads:
+// search; 700), that place lay far above the reader's newest, and the search for it could spend the press's reads:
 // the room's pages, grown by more than the new messages heard, now move the place as much deeper.
 const DROPPED: History[] = [
   {
