@@ -28,7 +28,7 @@
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands, current to the higher sequence of the two: the later metadata update time where both have one, else the higher sequence.
 // - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it; a page below that cannot is a run of its own.
-// - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer.
+// - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer since the stream was last back.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import type {
@@ -1132,7 +1132,8 @@ function moved(b: Boundary & { depth: number }, k: number): Boundary {
 // the current runs from it up hold, all of them real messages at or above
 // it), with the sequence and blindness that proof counts from; and where a
 // read looks first: the place's guess moved on by the new messages come
-// since, within the estimate `hi` (a page that lay below).
+// since, within the estimate `hi` (a page that lay below), as `placed`, and
+// no shallower than proven, as `guess`.
 // For a page asked at `asked`, only copies known to exist then count (the daemon may have read it before).
 type Proof = { lo: number; seq: number; blind: boolean };
 function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) {
@@ -1151,8 +1152,8 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   const proof = copies.lo + counted(copies) > own.lo + counted(own) ? copies : own;
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
   const hi = place.hi === undefined ? Infinity : place.hi + since;
-  const guess = Math.max(proof.lo, Math.min((place.guess ?? place.depth) + since, hi));
-  return { ...proof, guess, hi };
+  const placed = Math.min((place.guess ?? place.depth) + since, hi);
+  return { ...proof, guess: Math.max(proof.lo, placed), hi, placed };
 }
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
@@ -1227,7 +1228,7 @@ type Edge = { to: RoomMessage; lo: number; seq: number; blind: boolean; next?: R
 // may have been a delete above.
 const provenAt = (p: Proof, seq: number, heard: number) =>
   Math.max(0, p.lo - Math.max(0, seq - (p.blind ? p.seq : Math.max(heard, p.seq))));
-type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number };
+type Learnt = { lo?: number; hi?: number; seq: number; at?: number; exact?: boolean; floor?: number; blind?: boolean };
 function goesOn(r: PageRead, edge: Edge, heard: number): true | Learnt {
   const msgs = r.page.messages ?? [];
   const start = PAGE_SIZE * (r.number! - 1);
@@ -1282,7 +1283,7 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
     ...b,
     depth,
     seq: raise || rebased ? l.seq : b.seq!,
-    blind: raise ? false : rebased ? d.blind : b.blind,
+    blind: raise ? !!l.blind : rebased ? d.blind : b.blind,
     hi: hi === Infinity ? undefined : hi,
     guess,
     arrivals: m.arrivals,
@@ -1426,7 +1427,7 @@ function page(model: RoomModel, input: PageInput): RoomModel {
   const read: Read = { copies, seq, from, ...span, before, askTick: ask!.tick };
   const joinInto = input.around ? undefined : into;
   const joined = joinRead(m, read, { epoch: m.epoch, atHead: false, closesGap: false, into: joinInto });
-  const out = last.number ? measuredBelow(joined, last, heard) : joined;
+  const out = last.number ? measuredBelow(joined, last, heard, !!input.catchUp && !input.around) : joined;
   // A page on the way to newer messages joins without moving the view: it moves on from the reader's place.
   // Found where a window that went was, it shows there though a head took the view up meanwhile.
   if (input.catchUp || joinInto === undefined || (m.view.run !== joinInto && !input.seek) || !copies.length) return out;
@@ -1440,27 +1441,32 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 
 // A page read by number measures where a run it meets begins, as of the page (the copies between as of what
 // the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
-// the copies between; held by no run (wholly above the run below, or let go with the bound of the run it
-// joined) and lying above a run's newest, as many as lie at or above the page's oldest and, where that run is
-// current (a gap since may have taken any of its copies), all it holds besides.
-// Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again).
-function measuredBelow(m: RoomModel, r: PageRead, heard: number): RoomModel {
+// the copies between (where a gap since may have taken some, every change after it as a delete). Lying wholly
+// above a run (held by none, or `under` the run above, read for that run's newest), as many as lie at or above
+// the page's oldest and, where that run is current (a gap since may have taken any of its copies), all it holds
+// besides.
+// Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again);
+// under the run above, deeper than its place guesses, whatever the copies held prove: the place learns it fell
+// short and looks twice as deep next (else each read for its newest would step one page down).
+function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
   if (!oldest) return m;
+  const seq = Math.min(seqOf(r.page), heard);
   const i = m.runs.findIndex((run) => run.copies.some((c) => c.m.id === oldest.id));
-  if (i < 0) {
-    const j = m.runs.map((run) => byTime(run.copies[0].m, oldest) < 0).lastIndexOf(true);
-    const run = m.runs[j];
-    if (!numbered(run?.before) || byTime(run.copies.at(-1)!.m, oldest) >= 0) return m;
-    const held = run.epoch === m.epoch && !run.stale ? run.copies.length : 0;
-    const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + held;
-    return lo > depthOf(m, j, heard).lo ? learnt(m, j, { lo, seq: Math.min(seqOf(r.page), heard) }, heard) : m;
+  if (i >= 0 && m.runs[i].copies[0].m.id !== oldest.id) {
+    const run = m.runs[i];
+    const lo = numbered(run.before) ? measured(r, run) : undefined;
+    const blind = run.epoch !== m.epoch || !!run.stale;
+    return lo !== undefined && lo > depthOf(m, i, heard).lo ? learnt(m, i, { lo, seq, exact: true, blind }, heard) : m;
   }
-  if (!numbered(m.runs[i].before) || m.runs[i].copies[0].m.id === oldest.id) return m;
-  const lo = measured(r, m.runs[i]);
-  return lo !== undefined && lo > depthOf(m, i, heard).lo
-    ? learnt(m, i, { lo, seq: Math.min(seqOf(r.page), heard), exact: true }, heard)
-    : m;
+  if (i >= 0 && !under) return m;
+  const j = m.runs.map((run) => byTime(run.copies.at(-1)!.m, oldest) < 0).lastIndexOf(true);
+  const run = m.runs[j];
+  if (!numbered(run?.before)) return m;
+  const held = run.epoch === m.epoch && !run.stale ? run.copies.length : 0;
+  const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + held;
+  const d = depthOf(m, j, heard);
+  return lo > (i < 0 ? d.lo : d.placed) ? learnt(m, j, { lo, seq }, heard) : m;
 }
 
 // A page by number tells how many pages the room has. Grown by more than the new messages the stream brought

@@ -77,7 +77,30 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // was the place its own page gave, and the page under the run above was read only where it held the newest.
 // And one whose measure of the reader's run, from a page read just above it after 50 new, counted as current
 // to the page the run's copies that deletes the page had counted, and the stream had not brought yet, took.
+// And one where 1,001 deleted just below the reader's run (counted as deletes above it: the page knows nothing
+// of where they lay) left the reader's newest guessed just under the run at the head: each page read under that
+// run joined it and proved only what its copies did, so the search stepped down one page a read. And one with
+// floods of thousands, heard after the reads they came during, that a mend of that must not step past: the
+// reader's place, guessed right by the new messages, is not moved by a page read above it that falls short of it.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 36,
+      depth: 35,
+      changes: [
+        { at: 1, first: false, what: { kind: "arrive", n: 1948 } },
+        { at: 8, first: false, what: { kind: "arrive", n: 1852 } },
+        { at: 5, first: false, what: { kind: "arrive", n: 1001 } },
+      ],
+    },
+  ],
+  [
+    {
+      pages: 33,
+      depth: 22,
+      changes: [{ at: 0, first: false, what: { kind: "delete", window: true, where: 0, n: 1001 } }],
+    },
+  ],
   [{ pages: 4000, depth: 12, changes: [{ at: 2, first: false, what: { kind: "arrive", n: 202 } }] }],
   [{ pages: 13, depth: 11, changes: [{ at: 1, first: false, what: { kind: "arrive", n: 1000 } }] }],
   [
@@ -153,8 +176,49 @@ const FOUND: [History][] = [
 // reader's newest is now looked for where its place says (three such, one with 300 deleted below the window).
 // And where new messages came in the room unheard during the drop (1,001; 1,601 and then 101 more during the
 // search; 700), that place lay far above the reader's newest, and the search for it could spend the press's reads:
-// the room's pages, grown by more than the new messages heard, now move the place as much deeper.
+// the room's pages, grown by more than the new messages heard, now move the place as much deeper. And one where
+// 300 deleted just below the window and 1,199 new during the search after a drop left the reader's newest
+// guessed just under the run at the head, which each page read joined, a page a read. And one where the drop
+// took the room's oldest 260, the reader's oldest 60 among them: a page read above that run measured it by copies no
+// read since vouched for, and claimed them all. And one where 400 new came unheard after the drop: the page
+// read around the reader's newest, wholly above the run at the head, is not read for that run. And one with two
+// drops during one press, the second 24 new and 300 deleted below the window between them: the reads before it
+// were spent on places it moved.
 const DROPPED: History[] = [
+  {
+    pages: 15,
+    depth: 14,
+    changes: [
+      { at: 42, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+      { at: 44, first: false, what: { kind: "outage", n: 1, fresh: 24 } },
+      { at: 40, first: false, what: { kind: "outage", n: 1 } },
+      { at: 32, first: true, what: { kind: "arrive", n: 212 } },
+      { at: 3, first: false, what: { kind: "arrive", n: 2865 } },
+    ],
+  },
+  {
+    pages: 13,
+    depth: 11,
+    changes: [{ at: 0, first: false, what: { kind: "outage", n: 1, lost: 300, where: 0.2, fresh: 1 } }],
+  },
+  {
+    pages: 20,
+    depth: 19,
+    changes: [
+      { at: 3, first: true, what: { kind: "arrive", n: 2 } },
+      { at: 11, first: false, what: { kind: "arrive", n: 400 } },
+      { at: 19, first: false, what: { kind: "outage", n: 1, fresh: 99 } },
+    ],
+  },
+  {
+    pages: 15,
+    depth: 14,
+    changes: [
+      { at: 4, first: false, what: { kind: "outage", n: 1, fresh: 1 } },
+      { at: 7, first: false, what: { kind: "arrive", n: 1199 } },
+      { at: 1, first: false, what: { kind: "delete", window: true, where: 0, n: 300 } },
+    ],
+  },
   {
     pages: 20,
     depth: 19,
@@ -227,7 +291,7 @@ function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string
 // One walk of a history, from the reader's place to the newest. A drop of the stream comes between presses, and
 // the page reads again what it left unsure before the next; `during`, it comes as the read due is answered, and
 // the presses go on before the reader's run is read again (only a head is read, where the model awaits one). A
-// press with two drops during it may show nothing: the second waits for the press's end.
+// drop during a press gives it its reads anew: what the reads before it learnt, the drop may have moved.
 async function walk({ pages, depth: d, changes }: History, during = false) {
   const size = 100 * pages;
   const depth = Math.min(d, pages - 1);
@@ -241,8 +305,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let late: RoomInput[] = [];
   let heads = 0;
   let outages = 0;
-  // A press takes one drop during it; a second waits for the press's end.
-  let droppedInPress = false;
+  // The read of the press during which the stream last dropped: the press has its reads anew from there.
+  const lastDrop = { read: 0 };
   let dropped: (() => void)[] = [];
   // The `n` messages from `where` down, of the room or of the window.
   const gone = (window: boolean, where: number, n: number) => {
@@ -265,14 +329,14 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     // Once one change of the stream is heard late, so is every one after it.
     let streamLate = false;
     for (const { first, what } of changes.filter((c) => c.at === k)) {
-      if (what.kind === "outage" && (!during || droppedInPress)) {
+      if (what.kind === "outage" && !during) {
         outages += what.n;
         dropped.push(() => unheard(what.lost, what.where, what.fresh));
         continue;
       }
       // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
       if (what.kind === "outage") {
-        droppedInPress = true;
+        lastDrop.read = k;
         early.push({ kind: "gap" });
         room.seq += what.n;
         unheard(what.lost, what.where, what.fresh);
@@ -337,10 +401,9 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let was = windowOf(model());
   for (let press = 0; paging(model()).hasNewer; press++) {
     expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
-    const before = reads;
-    droppedInPress = false;
+    lastDrop.read = reads;
     await loadNewerRoomMessages("c", "default");
-    expect(reads - before, "reads of one press").toBeLessThanOrEqual(PRESS_READS);
+    expect(reads - lastDrop.read, "reads of one press since the stream was last back").toBeLessThanOrEqual(PRESS_READS);
     heardLate();
     expect(checkRoom(model())).toEqual([]);
     placesHold(room, model());
