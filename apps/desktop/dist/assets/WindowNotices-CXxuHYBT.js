@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-b2SpyH0p.js";import"./index-BpkztlY0.js";import"./fullDesktopMain-woUWfa8R.js";import"./OpenLink-CPcC55fW.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
