@@ -82,7 +82,19 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // run joined it and proved only what its copies did, so the search stepped down one page a read. And one with
 // floods of thousands, heard after the reads they came during, that a mend of that must not step past: the
 // reader's place, guessed right by the new messages, is not moved by a page read above it that falls short of it.
+// And one with 1,500 new heard late: a page read around the reader's newest that stood above the run at the head
+// does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 27,
+      depth: 26,
+      changes: [
+        { at: 5, first: false, what: { kind: "arrive", n: 1500 } },
+        { at: 3, first: false, what: { kind: "delete", window: true, where: 0, n: 101 } },
+      ],
+    },
+  ],
   [
     {
       pages: 36,
