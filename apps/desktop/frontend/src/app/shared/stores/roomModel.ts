@@ -1157,10 +1157,9 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
 }
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
-// above begins deeper (a gap's messages the guess missed): then halfway to a page below it, or with none known
-// the page under that run, which measures this one; the page read below that run where the newest so placed
-// lies no deeper than it ends (one that stops short would join the run above alone, whose bound may let it go
-// again).
+// above begins deeper (a gap's messages the guess missed) and a page below it is known: then halfway to that;
+// the page read below that run where the newest so placed lies no deeper than it ends (one that stops short
+// would join the run above alone, whose bound may let it go again; one read there measures this run).
 function aboveRun(
   m: RoomModel,
   i: number,
@@ -1172,7 +1171,7 @@ function aboveRun(
   const d = depthOf(m, i);
   const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
-  const newest = guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : begins;
+  const newest = guessed > begins || d.hi === Infinity ? guessed : Math.floor((begins + d.hi - at) / 2);
   const under = pageUnder(m, i + 1, heard);
   if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
