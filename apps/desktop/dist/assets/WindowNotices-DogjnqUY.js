@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B4tnSg21.js";import"./index-H0FzQeoU.js";import"./fullDesktopMain-CVAr8SN_.js";import"./OpenLink-DkBIr0W4.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
