@@ -1157,9 +1157,10 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
 }
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
-// above begins deeper (a gap's messages the guess missed) and a page below it is known: then halfway to that;
-// the page read below that run where the newest so placed lies no deeper than it ends (one that stops short
-// would join the run above alone, whose bound may let it go again; one read there measures this run).
+// above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
+// short (each miss doubles the step), or halfway to a page below it; the page read below that run where the
+// newest so placed lies no deeper than it ends (one that stops short would join the run above alone, whose
+// bound may let it go again).
 function aboveRun(
   m: RoomModel,
   i: number,
@@ -1171,7 +1172,8 @@ function aboveRun(
   const d = depthOf(m, i);
   const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
-  const newest = guessed > begins || d.hi === Infinity ? guessed : Math.floor((begins + d.hi - at) / 2);
+  const newest =
+    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
   const under = pageUnder(m, i + 1, heard);
   if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);

@@ -195,8 +195,18 @@ const FOUND: [History][] = [
 // read since vouched for, and claimed them all. And one where 400 new came unheard after the drop: the page
 // read around the reader's newest, wholly above the run at the head, is not read for that run. And one with two
 // drops during one press, the second 24 new and 300 deleted below the window between them: the reads before it
-// were spent on places it moved.
+// were spent on places it moved. And one with 1,698 new heard late and 1,002 more during a drop: the reader's
+// run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
+// newest steps by doubling.
 const DROPPED: History[] = [
+  {
+    pages: 14,
+    depth: 13,
+    changes: [
+      { at: 5, first: false, what: { kind: "outage", n: 1, fresh: 1002 } },
+      { at: 4, first: false, what: { kind: "arrive", n: 1698 } },
+    ],
+  },
   {
     pages: 15,
     depth: 14,
