@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-B0Aerlo6.js";import"./index-q33U6uSK.js";import"./fullDesktopMain-CVGCE5jD.js";import"./OpenLink-Cr7MyiqT.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
