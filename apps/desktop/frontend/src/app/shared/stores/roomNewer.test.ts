@@ -197,8 +197,18 @@ const FOUND: [History][] = [
 // drops during one press, the second 24 new and 300 deleted below the window between them: the reads before it
 // were spent on places it moved. And one with 1,698 new heard late and 1,002 more during a drop: the reader's
 // run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
-// newest steps by doubling.
+// newest steps by doubling. And one with 801 new during a drop and two floods of 1,000 after it: only the room's
+// growth tells how far the drop moved the reader's newest.
 const DROPPED: History[] = [
+  {
+    pages: 13,
+    depth: 11,
+    changes: [
+      { at: 8, first: false, what: { kind: "arrive", n: 1000 } },
+      { at: 0, first: false, what: { kind: "outage", n: 1, fresh: 801 } },
+      { at: 5, first: false, what: { kind: "arrive", n: 1000 } },
+    ],
+  },
   {
     pages: 14,
     depth: 13,
