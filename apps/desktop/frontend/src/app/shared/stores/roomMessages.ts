@@ -803,7 +803,8 @@ async function readNewer(chat: string, profile: string): Promise<void> {
   const moved = () => !was || shownBeyond(chat, was, 1) > 0;
   // A press that has not moved yet may take the reads any press may; once moved, a catch-up's share.
   const most = () => (moved() ? CATCH_UP_PAGES : PRESS_READS);
-  // A drop of the stream meanwhile moves what the reads so far learnt: the press reads on with its reads anew.
+  // A gap meanwhile (the stream dropped, or more came than the page keeps awaiting a head) moves what the reads
+  // so far learnt: the press reads on with its reads anew.
   let epoch = roomModelOf(chat)?.epoch;
   for (let reads = 0; reads <= most(); reads++) {
     if (roomModelOf(chat)?.epoch !== epoch) [epoch, reads] = [roomModelOf(chat)?.epoch, 0];

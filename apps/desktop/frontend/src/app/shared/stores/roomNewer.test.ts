@@ -323,7 +323,7 @@ function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string
 // One walk of a history, from the reader's place to the newest. A drop of the stream comes between presses, and
 // the page reads again what it left unsure before the next; `during`, it comes as the read due is answered, and
 // the presses go on before the reader's run is read again (only a head is read, where the model awaits one). A
-// drop during a press gives it its reads anew: what the reads before it learnt, the drop may have moved.
+// gap during a press gives it its reads anew: what the reads before it learnt, the gap may have moved.
 async function walk({ pages, depth: d, changes }: History, during = false) {
   const size = 100 * pages;
   const depth = Math.min(d, pages - 1);
@@ -337,8 +337,13 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let late: RoomInput[] = [];
   let heads = 0;
   let outages = 0;
-  // The read of the press during which the stream last dropped: the press has its reads anew from there.
-  const lastDrop = { read: 0 };
+  // The reads before the page last found a gap (a drop, or more new messages than it keeps awaiting a head): the
+  // press has its reads anew from there.
+  const lastGap = { read: 0, epoch: 0 };
+  const reading = () => {
+    if (model().epoch !== lastGap.epoch) [lastGap.read, lastGap.epoch] = [reads, model().epoch];
+    happen(++reads);
+  };
   let dropped: (() => void)[] = [];
   // The `n` messages from `where` down, of the room or of the window.
   const gone = (window: boolean, where: number, n: number) => {
@@ -368,7 +373,6 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
       }
       // The page learns of a drop at once (the deletes meanwhile it never hears of), and reads the head.
       if (what.kind === "outage") {
-        lastDrop.read = k;
         early.push({ kind: "gap" });
         room.seq += what.n;
         unheard(what.lost, what.where, what.fresh);
@@ -390,11 +394,11 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   };
   const shell = installFakeShell();
   shell.answer("refresh_room_messages", () => {
-    happen(++reads);
+    reading();
     return room.head();
   });
   shell.answer("room_messages", (args: Record<string, unknown> | undefined) => {
-    happen(++reads);
+    reading();
     return room.page(Number((args?.query as { page?: number })?.page));
   });
   // The changes heard after a read's answer come in before the next press.
@@ -433,9 +437,9 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
   let was = windowOf(model());
   for (let press = 0; paging(model()).hasNewer; press++) {
     expect(press, "presses to the newest").toBeLessThan(depth + 20 + (room.next - size) / 100);
-    lastDrop.read = reads;
+    [lastGap.read, lastGap.epoch] = [reads, model().epoch];
     await loadNewerRoomMessages("c", "default");
-    expect(reads - lastDrop.read, "reads of one press since the stream was last back").toBeLessThanOrEqual(PRESS_READS);
+    expect(reads - lastGap.read, "reads of one press since the page last found a gap").toBeLessThanOrEqual(PRESS_READS);
     heardLate();
     expect(checkRoom(model())).toEqual([]);
     placesHold(room, model());
