@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), and the room's first message's lies no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), none deeper than the room's pages last told and those come since, and the room's first message's no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -72,6 +72,9 @@ export const ROOM_COPY_LIMIT = WINDOW_LIMIT + 2 * KEPT_LIMIT + (RUN_LIMIT - 1) *
 // Cursors kept per room (one a page: a reach of 200,000 messages), the
 // farthest from the view first out.
 export const LADDER_LIMIT = 2000;
+
+// A run the reads since the last gap vouch for whole: each of its copies is the daemon's as it stands.
+const isCurrent = (m: RoomModel, run: Run) => run.epoch === m.epoch && !run.stale;
 
 // A ladder place as the message it names, for ordering.
 export const placeOf = (l: Link) => ({ id: l.id, inserted_at: l.at }) as RoomMessage;
@@ -227,6 +230,8 @@ export type NextRead =
       above?: RoomMessage;
       around?: boolean;
       edge?: RoomMessage;
+      // Pages from `page` down read as one (each goes on from the one before).
+      pages?: number;
     }
   | { kind: "walk"; from: string; place?: Link }
   | { kind: "head" }
@@ -403,7 +408,7 @@ function sendCopy(m: RoomModel, message: RoomMessage): RoomModel {
 function mayHaveLetGo(m: RoomModel): boolean {
   if (m.awaiting) return true;
   const head = m.runs[m.runs.length - 1];
-  return !!head && (!head.atHead || head.epoch !== m.epoch || !!head.cut || !!head.stale);
+  return !!head && (!head.atHead || !isCurrent(m, head) || !!head.cut);
 }
 
 // Whether the room's head is to be read: nothing vouches that its runs are
@@ -558,7 +563,7 @@ function live(model: RoomModel, came: Copy): RoomModel {
 // for every message between its ends): it is the run's, whatever read is awaited.
 function insideCurrent(m: RoomModel, i: number, c: Copy): boolean {
   const run = m.runs[i];
-  if (!run || run.epoch !== m.epoch || run.stale) return false;
+  if (!run || !isCurrent(m, run)) return false;
   return byTime(c.m, run.copies[0].m) >= 0 && byTime(c.m, run.copies[run.copies.length - 1].m) < 0;
 }
 
@@ -590,8 +595,7 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   let model = freshStart(m, instance);
   if (seq > model.sequence) model = { ...model, sequence: seq, sequenceTick: model.tick, gapSince: null };
   // Events come in the daemon's order: a current run has taken every change up to this one.
-  const current = (run: Run) =>
-    run.epoch === model.epoch && !run.stale && seq > run.sequence ? { ...run, sequence: seq } : run;
+  const current = (run: Run) => (isCurrent(model, run) && seq > run.sequence ? { ...run, sequence: seq } : run);
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
@@ -846,7 +850,7 @@ function sortRuns(m: RoomModel, read: Read, opts: { closesGap: boolean; into?: n
   const readsOlder = m.view.top !== null && paging(m).hasNewer;
   for (let i = 0; i < m.runs.length; i++) {
     const run = m.runs[i];
-    const notCurrent = run.epoch !== m.epoch || !!run.stale;
+    const notCurrent = !isCurrent(m, run);
     const oldest = run.copies[0];
     const newest = run.copies[run.copies.length - 1];
     const reaches = !read.from || (!!newest && byCopy(newest, { m: read.from, seq: 0, since: 0 }) >= 0);
@@ -1142,8 +1146,7 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
     ? b
     : { depth: 0, seq: heard, blind: false, guess: undefined, hi: undefined, arrivals: m.arrivals };
   let held = 0;
-  for (const run of m.runs.slice(i))
-    if (run.epoch === m.epoch && !run.stale) for (const c of run.copies) if (c.since <= asked) held++;
+  for (const run of m.runs.slice(i)) if (isCurrent(m, run)) for (const c of run.copies) if (c.since <= asked) held++;
   // The copies held are current to what the stream brought: a delete it has not brought may have taken any.
   // Of the two proofs the one that leaves more once the changes each has not counted are taken as deletes.
   const counted = (p: Proof) => (p.blind ? p.seq : Math.max(heard, p.seq));
@@ -1151,10 +1154,14 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   const copies = { lo: held, seq: heard, blind: false };
   const proof = copies.lo + counted(copies) > own.lo + counted(own) ? copies : own;
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
-  const hi = place.hi === undefined ? Infinity : place.hi + since;
+  const hi = Math.min(place.hi === undefined ? Infinity : place.hi + since, Math.max(roomSize(m), proof.lo));
   const placed = Math.min((place.guess ?? place.depth) + since, hi);
   return { ...proof, guess: Math.max(proof.lo, placed), hi, placed };
 }
+
+// The most messages the room holds, as a page by number last told its pages, and the new messages come since.
+const roomSize = (m: RoomModel) =>
+  m.size ? PAGE_SIZE * m.size.pages + Math.max(0, m.arrivals - m.size.arrivals) : Infinity;
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
@@ -1188,9 +1195,10 @@ function newestGuessed(m: RoomModel, i: number, at: number): number {
 }
 
 // The page by number around run `i`'s copy `at` (its newest), lying at
-// `newest`: the one holding the message just above it (and, where it lies as
-// guessed, it too); the head where that is the newest page (unless `head` is
-// false: read again from there down).
+// `newest`: the one holding the message just above it and it too (with the
+// page below, where that message ends its page: a read shares the run's edge
+// or it joins nothing); the head where that is the newest page (unless `head`
+// is false: read again from there down).
 function around(
   m: RoomModel,
   i: number,
@@ -1200,7 +1208,8 @@ function around(
 ): Extract<NextRead, { kind: "page" | "head" }> {
   const page = pageBelow(newest - 2);
   if (page === 1 && head) return { kind: "head" };
-  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true };
+  const pages = pageBelow(newest - 1) - page + 1;
+  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true, pages };
 }
 
 // The page to read below run `i`'s oldest: the one just below a proven depth,
@@ -1272,13 +1281,14 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const low = rebased ? depth : Math.max(depth, d.lo);
   // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
   if (hi < low) hi = Infinity;
+  const within = Math.min(hi, Math.max(roomSize(m), low));
   const guess = l.exact
     ? low
     : l.at !== undefined
       ? Math.max(low, l.at)
-      : hi === Infinity
+      : within === Infinity
         ? 2 * low + PAGE_SIZE
-        : Math.floor((low + hi) / 2);
+        : Math.floor((low + within) / 2);
   const before: Boundary = {
     ...b,
     depth,
@@ -1350,7 +1360,7 @@ function placesLowered(m: RoomModel, id: string, seq: number, late: boolean): Ro
   held ??= known && placeOf(known);
   // A message not held lies below the run at the head (the run would hold it).
   const top = m.runs[m.runs.length - 1];
-  const whole = !late && top && top.atHead && top.epoch === m.epoch && !top.stale ? top.copies[0].m : null;
+  const whole = !late && top && top.atHead && isCurrent(m, top) ? top.copies[0].m : null;
   const below = (place: RoomMessage) => (held ? byTime(place, held) <= 0 : !whole || byTime(place, whole) < 0);
   const runs = m.runs.map((r) =>
     lowers(r) && below(r.floor ?? r.copies[0].m) ? { ...r, before: moved(r.before, -1) } : r,
@@ -1442,11 +1452,11 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 // A page read by number measures where a run it meets begins, as of the page (the copies between as of what
 // the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
 // the copies between (where a gap since may have taken some, every change after it as a delete). Lying wholly
-// above a run (held by none, or `under` the run above, read for that run's newest), as many as lie at or above
-// the page's oldest and, where that run is current (a gap since may have taken any of its copies), all it holds
-// besides.
+// above runs (held by none, or `under` the run above, read for the newest of the run below), as many lie at or
+// above the oldest of each as at or above the page's oldest, and all the current runs from it up hold besides (a
+// gap since may have taken any copy of the others).
 // Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again);
-// under the run above, deeper than its place guesses, whatever the copies held prove: the place learns it fell
+// under the run above, for the run just below deeper than its place guesses, whatever the copies held prove: the place learns it fell
 // short and looks twice as deep next (else each read for its newest would step one page down).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
@@ -1456,17 +1466,19 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
   if (i >= 0 && m.runs[i].copies[0].m.id !== oldest.id) {
     const run = m.runs[i];
     const lo = numbered(run.before) ? measured(r, run) : undefined;
-    const blind = run.epoch !== m.epoch || !!run.stale;
+    const blind = !isCurrent(m, run);
     return lo !== undefined && lo > depthOf(m, i, heard).lo ? learnt(m, i, { lo, seq, exact: true, blind }, heard) : m;
   }
   if (i >= 0 && !under) return m;
   const j = m.runs.map((run) => byTime(run.copies.at(-1)!.m, oldest) < 0).lastIndexOf(true);
-  const run = m.runs[j];
-  if (!numbered(run?.before)) return m;
-  const held = run.epoch === m.epoch && !run.stale ? run.copies.length : 0;
-  const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + held;
-  const d = depthOf(m, j, heard);
-  return lo > (i < 0 ? d.lo : d.placed) ? learnt(m, j, { lo, seq }, heard) : m;
+  let out = m;
+  let lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length;
+  for (let k = j; k >= 0 && numbered(m.runs[k].before); k--) {
+    if (isCurrent(m, m.runs[k])) lo += m.runs[k].copies.length;
+    const d = depthOf(out, k, heard);
+    if (lo > (i < 0 || k < j ? d.lo : d.placed)) out = learnt(out, k, { lo, seq }, heard);
+  }
+  return out;
 }
 
 // A page by number tells how many pages the room has. Grown by more than the new messages the stream brought

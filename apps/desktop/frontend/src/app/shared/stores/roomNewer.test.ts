@@ -16,7 +16,8 @@ import { delivered, msg, NumberedRoom, placesHold, readerAt } from "../../../tes
 // it came during or after it, heads are read, and the stream drops (while the account's other rooms lose messages, and
 // the room loses some of its own and gets new ones, unheard), between presses or during one, and is back. Every press
 // shows newer messages or reaches the newest, at PRESS_READS reads or fewer; every window is a stretch of the room as
-// it stands, and goes on from the last with nothing between; the walk ends at the newest.
+// it stands (but for copies a drop left unsure, not read again yet), and goes on from the last with nothing
+// between; the walk ends at the newest.
 
 const env = (globalThis as { process?: { env: Record<string, string | undefined> } }).process?.env ?? {};
 const runs = Number(env.ROOM_NEWER_RUNS ?? 25);
@@ -84,7 +85,21 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // reader's place, guessed right by the new messages, is not moved by a page read above it that falls short of it.
 // And one with 1,500 new heard late: a page read around the reader's newest that stood above the run at the head
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
+// And one with floods of 1,197, 1,803 and 1,000 heard late during one press: the reader's newest, first on its
+// page, is on no page with the message above it (the read around it takes the page below with it), and the
+// search for it looked past the room's end (no place is guessed deeper than the room's pages told).
 const FOUND: [History][] = [
+  [
+    {
+      pages: 38,
+      depth: 37,
+      changes: [
+        { at: 3, first: false, what: { kind: "arrive", n: 1197 } },
+        { at: 4, first: false, what: { kind: "arrive", n: 1803 } },
+        { at: 8, first: false, what: { kind: "arrive", n: 1000 } },
+      ],
+    },
+  ],
   [
     {
       pages: 27,
@@ -198,8 +213,24 @@ const FOUND: [History][] = [
 // were spent on places it moved. And one with 1,698 new heard late and 1,002 more during a drop: the reader's
 // run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
 // newest steps by doubling. And one with 801 new during a drop and two floods of 1,000 after it: only the room's
-// growth tells how far the drop moved the reader's newest.
+// growth tells how far the drop moved the reader's newest. And one with 1,200 new heard late and 1,401 more
+// during a drop: the page read around the reader's newest lay above the two runs over it, and was read again and
+// again (it measures every run below it, not only the nearest). And one where the drop took a message of the
+// window: it stays on screen until read again, as the page cannot know.
 const DROPPED: History[] = [
+  {
+    pages: 14,
+    depth: 13,
+    changes: [
+      { at: 3, first: false, what: { kind: "arrive", n: 1200 } },
+      { at: 3, first: false, what: { kind: "outage", n: 1, fresh: 1401 } },
+    ],
+  },
+  {
+    pages: 13,
+    depth: 12,
+    changes: [{ at: 0, first: false, what: { kind: "outage", n: 1, lost: 1, where: 0.15423076923076923 } }],
+  },
   {
     pages: 13,
     depth: 11,
@@ -431,6 +462,11 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     unfollow();
     wholeCache.set({ roomModelByChat: { c: read } });
   };
+  // Whether the shown run's copy of `m` is one a read since the last drop vouches for.
+  const vouched = (m: RoomMessage) => {
+    const run = model().runs[model().view.run];
+    return run.epoch === model().epoch && (!run.stale || Number(m.content) > Number(run.stale.content));
+  };
   happen(0);
   heardLate();
   await reconnected();
@@ -444,11 +480,14 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     expect(checkRoom(model())).toEqual([]);
     placesHold(room, model());
     const shown = windowOf(model());
-    if (shown.length)
+    // During a drop, the copies no read since vouches for may hold messages deleted meanwhile: the page cannot
+    // know of those until it reads them again, which it does once the press is over. Every other is the room's.
+    const standing = during ? shown.filter((m) => room.holds(Number(m.content)) || vouched(m)) : shown;
+    if (standing.length)
       expect(
-        shown.map((m) => m.id),
+        standing.map((m) => m.id),
         "a stretch of the room",
-      ).toEqual(stretch(room, shown[0], shown.at(-1)!));
+      ).toEqual(stretch(room, standing[0], standing.at(-1)!));
     // Newer than the window's newest at the press, or the newest; nothing between the two windows.
     const last = Number(was.at(-1)?.content ?? -1);
     if (paging(model()).hasNewer) expect(Number(shown.at(-1)?.content), "newer shown").toBeGreaterThan(last);
