@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), none deeper than the room's pages last told and those come since, and the room's first message's no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), a search doubling its step looks no further than halfway to the room's end as its pages last told (with those come since), and the room's first message's no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -1154,10 +1154,12 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   const copies = { lo: held, seq: heard, blind: false };
   const proof = copies.lo + counted(copies) > own.lo + counted(own) ? copies : own;
   const since = m.arrivals - (place.arrivals ?? m.arrivals);
-  const hi = Math.min(place.hi === undefined ? Infinity : place.hi + since, Math.max(roomSize(m), proof.lo));
+  const hi = place.hi === undefined ? Infinity : place.hi + since;
   const placed = Math.min((place.guess ?? place.depth) + since, hi);
   return { ...proof, guess: Math.max(proof.lo, placed), hi, placed };
 }
+
+const halfway = (lo: number, hi: number) => Math.floor((lo + hi) / 2);
 
 // The most messages the room holds, as a page by number last told its pages, and the new messages come since.
 const roomSize = (m: RoomModel) =>
@@ -1165,7 +1167,8 @@ const roomSize = (m: RoomModel) =>
 
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
-// short (each miss doubles the step), or halfway to a page below it; the page read below that run where the
+// short (each miss doubles the step, no further than halfway to the room's end), or halfway to a page below
+// it; the page read below that run where the
 // newest so placed lies no deeper than it ends (one that stops short would join the run above alone, whose
 // bound may let it go again).
 function aboveRun(
@@ -1180,7 +1183,11 @@ function aboveRun(
   const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
   const newest =
-    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
+    guessed > begins
+      ? guessed
+      : d.hi < Infinity
+        ? halfway(begins, d.hi - at)
+        : Math.min(2 * begins - guessed, halfway(begins, Math.max(roomSize(m), d.lo) - at));
   const under = pageUnder(m, i + 1, heard);
   if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
@@ -1264,8 +1271,8 @@ function measured(r: PageRead, run: Run): number | undefined {
 }
 
 // A run's place with what a page showed of it, and the next read looking where
-// a message they share puts it, else halfway within what is known (or, with
-// no size known, twice as deep).
+// a message they share puts it, else halfway within what is known (or twice
+// as deep, no further than halfway to the room's end).
 function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const run = m.runs[i];
   const d = depthOf(m, i, heard);
@@ -1281,14 +1288,13 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const low = rebased ? depth : Math.max(depth, d.lo);
   // Exact (the edge the page's oldest): the page just below is read next; an estimate arrivals outran goes.
   if (hi < low) hi = Infinity;
-  const within = Math.min(hi, Math.max(roomSize(m), low));
   const guess = l.exact
     ? low
     : l.at !== undefined
       ? Math.max(low, l.at)
-      : within === Infinity
-        ? 2 * low + PAGE_SIZE
-        : Math.floor((low + within) / 2);
+      : hi === Infinity
+        ? Math.min(2 * low + PAGE_SIZE, halfway(low, Math.max(roomSize(m), low)))
+        : halfway(low, hi);
   const before: Boundary = {
     ...b,
     depth,

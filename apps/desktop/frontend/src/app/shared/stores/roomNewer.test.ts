@@ -87,8 +87,17 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
 // And one with floods of 1,197, 1,803 and 1,000 heard late during one press: the reader's newest, first on its
 // page, is on no page with the message above it (the read around it takes the page below with it), and the
-// search for it looked past the room's end (no place is guessed deeper than the room's pages told).
+// search for it looked past the room's end (it looks no further than halfway there). And one in a room of
+// 117,200 with 101 deleted in the window that a search halving toward the room's end spends every read on:
+// doubling from what is proven finds the reader's newest.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 1172,
+      depth: 13,
+      changes: [{ at: 2, first: true, what: { kind: "delete", window: true, where: 0, n: 101 } }],
+    },
+  ],
   [
     {
       pages: 38,
