@@ -1478,11 +1478,15 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
   if (i >= 0 && !under) return m;
   const j = m.runs.map((run) => byTime(run.copies.at(-1)!.m, oldest) < 0).lastIndexOf(true);
   let out = m;
-  let lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length;
+  const above = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length;
+  let lo = above;
   for (let k = j; k >= 0 && numbered(m.runs[k].before); k--) {
-    if (isCurrent(m, m.runs[k])) lo += m.runs[k].copies.length;
+    const copies = m.runs[k].copies.length;
+    if (isCurrent(m, m.runs[k])) lo += copies;
     const d = depthOf(out, k, heard);
     if (lo > (i < 0 || k < j ? d.lo : d.placed)) out = learnt(out, k, { lo, seq }, heard);
+    // Read for this run's newest where its place put it, and the page lies above it: it lies deeper.
+    else if (under && k === j && d.guess - copies < above) out = learnt(out, k, { seq, at: above + copies }, heard);
   }
   return out;
 }
