@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CG7heA2q.js";import"./index-DtPWG2rY.js";import"./fullDesktopMain-r28BJhP1.js";import"./OpenLink-BZN17_-Z.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
