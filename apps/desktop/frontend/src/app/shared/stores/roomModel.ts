@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), a search doubling its step looks no further than halfway to the room's end as its pages last told (with those come since), and the room's first message's no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -1159,16 +1159,9 @@ function depthOf(m: RoomModel, i: number, heard = m.sequence, asked = Infinity) 
   return { ...proof, guess: Math.max(proof.lo, placed), hi, placed };
 }
 
-const halfway = (lo: number, hi: number) => Math.floor((lo + hi) / 2);
-
-// The most messages the room holds, as a page by number last told its pages, and the new messages come since.
-const roomSize = (m: RoomModel) =>
-  m.size ? PAGE_SIZE * m.size.pages + Math.max(0, m.arrivals - m.size.arrivals) : Infinity;
-
 // The page by number holding what lies just above run `i`'s copy `at`: around it as guessed, unless the run
 // above begins deeper (a gap's messages the guess missed): then as far again below there as the guess fell
-// short (each miss doubles the step, no further than halfway to the room's end), or halfway to a page below
-// it; the page read below that run where the
+// short (each miss doubles the step), or halfway to a page below it; the page read below that run where the
 // newest so placed lies no deeper than it ends (one that stops short would join the run above alone, whose
 // bound may let it go again).
 function aboveRun(
@@ -1183,11 +1176,7 @@ function aboveRun(
   const begins = depthOf(m, i + 1, heard).lo;
   const guessed = newestGuessed(m, i, at);
   const newest =
-    guessed > begins
-      ? guessed
-      : d.hi < Infinity
-        ? halfway(begins, d.hi - at)
-        : Math.min(2 * begins - guessed, halfway(begins, Math.max(roomSize(m), d.lo) - at));
+    guessed > begins ? guessed : d.hi < Infinity ? Math.floor((begins + d.hi - at) / 2) : 2 * begins - guessed;
   const under = pageUnder(m, i + 1, heard);
   if (newest <= PAGE_SIZE * under) return { kind: "page", from: m.runs[i + 1].copies[0].m.id, cursor: "", page: under };
   return around(m, i, at, head, newest);
@@ -1271,8 +1260,8 @@ function measured(r: PageRead, run: Run): number | undefined {
 }
 
 // A run's place with what a page showed of it, and the next read looking where
-// a message they share puts it, else halfway within what is known (or twice
-// as deep, no further than halfway to the room's end).
+// a message they share puts it, else halfway within what is known (or, with
+// no size known, twice as deep).
 function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
   const run = m.runs[i];
   const d = depthOf(m, i, heard);
@@ -1293,8 +1282,8 @@ function learnt(m: RoomModel, i: number, l: Learnt, heard: number): RoomModel {
     : l.at !== undefined
       ? Math.max(low, l.at)
       : hi === Infinity
-        ? Math.min(2 * low + PAGE_SIZE, halfway(low, Math.max(roomSize(m), low)))
-        : halfway(low, hi);
+        ? 2 * low + PAGE_SIZE
+        : Math.floor((low + hi) / 2);
   const before: Boundary = {
     ...b,
     depth,
@@ -1458,11 +1447,11 @@ function page(model: RoomModel, input: PageInput): RoomModel {
 // A page read by number measures where a run it meets begins, as of the page (the copies between as of what
 // the stream brought): lying inside the run, as many lie at or above its oldest as above the page's oldest and
 // the copies between (where a gap since may have taken some, every change after it as a delete). Lying wholly
-// above runs (held by none, or `under` the run above, read for the newest of the run below), as many lie at or
-// above the oldest of each as at or above the page's oldest, and all the current runs from it up hold besides (a
-// gap since may have taken any copy of the others).
+// above a run (held by none, or `under` the run above, read for that run's newest), as many as lie at or above
+// the page's oldest and, where that run is current (a gap since may have taken any of its copies), all it holds
+// besides.
 // Deeper than the run's place proves, it stands in for it (else each read there would ask the same page again);
-// under the run above, for the run just below deeper than its place guesses, whatever the copies held prove: the place learns it fell
+// under the run above, deeper than its place guesses, whatever the copies held prove: the place learns it fell
 // short and looks twice as deep next (else each read for its newest would step one page down).
 function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean): RoomModel {
   const oldest = [...(r.page.messages ?? [])].sort(byTime)[0];
@@ -1477,18 +1466,12 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
   }
   if (i >= 0 && !under) return m;
   const j = m.runs.map((run) => byTime(run.copies.at(-1)!.m, oldest) < 0).lastIndexOf(true);
-  let out = m;
-  const above = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length;
-  let lo = above;
-  for (let k = j; k >= 0 && numbered(m.runs[k].before); k--) {
-    const copies = m.runs[k].copies.length;
-    if (isCurrent(m, m.runs[k])) lo += copies;
-    const d = depthOf(out, k, heard);
-    if (lo > (i < 0 || k < j ? d.lo : d.placed)) out = learnt(out, k, { lo, seq }, heard);
-    // Read for this run's newest where its place put it, and the page lies above it: it lies deeper.
-    else if (under && k === j && d.guess - copies < above) out = learnt(out, k, { seq, at: above + copies }, heard);
-  }
-  return out;
+  const run = m.runs[j];
+  if (!numbered(run?.before)) return m;
+  const held = isCurrent(m, run) ? run.copies.length : 0;
+  const lo = PAGE_SIZE * (r.number! - 1) + (r.page.messages ?? []).length + held;
+  const d = depthOf(m, j, heard);
+  return lo > (i < 0 ? d.lo : d.placed) ? learnt(m, j, { lo, seq }, heard) : m;
 }
 
 // A page by number tells how many pages the room has. Grown by more than the new messages the stream brought

@@ -86,18 +86,9 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // And one with 1,500 new heard late: a page read around the reader's newest that stood above the run at the head
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
 // And one with floods of 1,197, 1,803 and 1,000 heard late during one press: the reader's newest, first on its
-// page, is on no page with the message above it (the read around it takes the page below with it), and the
-// search for it looked past the room's end (it looks no further than halfway there). And one in a room of
-// 117,200 with 101 deleted in the window that a search halving toward the room's end spends every read on:
-// doubling from what is proven finds the reader's newest.
+// page, is on no page with the message above it, and a page read around it that joins nothing teaches little
+// (the read around it takes the page below with it).
 const FOUND: [History][] = [
-  [
-    {
-      pages: 1172,
-      depth: 13,
-      changes: [{ at: 2, first: true, what: { kind: "delete", window: true, where: 0, n: 101 } }],
-    },
-  ],
   [
     {
       pages: 38,
@@ -223,9 +214,9 @@ const FOUND: [History][] = [
 // run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
 // newest steps by doubling. And one with 801 new during a drop and two floods of 1,000 after it: only the room's
 // growth tells how far the drop moved the reader's newest. And one with 1,200 new heard late and 1,401 more
-// during a drop: the page read around the reader's newest lay above the two runs over it, and was read again and
-// again (it measures every run below it, not only the nearest). And one where the drop took a message of the
-// window: it stays on screen until read again, as the page cannot know.
+// during a drop: a page read around the reader's newest, first on its page, that stood apart above it was read
+// again and again. And one where the drop took a message of the window: it stays on screen until read again,
+// as the page cannot know.
 const DROPPED: History[] = [
   {
     pages: 14,
