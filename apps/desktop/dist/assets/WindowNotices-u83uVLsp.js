@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-q-GyK0Uw.js";import"./index-q2iglHnN.js";import"./fullDesktopMain-L8LUuZdw.js";import"./OpenLink-DkGnPwgL.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
