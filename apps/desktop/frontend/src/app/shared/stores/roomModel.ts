@@ -28,7 +28,7 @@
 // - A composer's copy that comes while the model may have let go of its daemon copy (a head read awaited, none current at the head, or the head's run cut below or stale) is `unsure`: a head read is wanted until one asked since it came answers.
 // - Of two copies of a message the newer stands, current to the higher sequence of the two: the later metadata update time where both have one, else the higher sequence.
 // - A read joins only where it goes on from what is held: by cursor, or (by number) sharing the run's edge, or starting no further down than the depth proven there when it was asked, every change the stream has not brought counted as a delete above it; a page below that cannot is a run of its own.
-// - Every window shown is an unbroken stretch of the room as it stands; paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer since the last gap.
+// - Every window shown is an unbroken stretch of the room as it stands (but for copies a gap left that no read has vouched for since); paging back reaches the first message and forward the newest, each press showing messages beyond the window that way at PRESS_READS reads or fewer since the last gap.
 
 import type { RoomHeadSnapshot, RoomMessage, RoomMessagePage } from "../../../bindings";
 import type {

@@ -481,7 +481,7 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     placesHold(room, model());
     const shown = windowOf(model());
     // During a drop, the copies no read since vouches for may hold messages deleted meanwhile: the page cannot
-    // know of those until it reads them again, which it does once the press is over. Every other is the room's.
+    // know of those until it reads them again, as it does after a drop beside the press. Every other is the room's.
     const standing = during ? shown.filter((m) => room.holds(Number(m.content)) || vouched(m)) : shown;
     if (standing.length)
       expect(
