@@ -560,32 +560,18 @@ function inTurn(chat: string, load: () => Promise<void>): Promise<void> {
 const query = (cursor: string, page = 1) =>
   ({ page: cursor ? 1 : page, page_size: PAGE_SIZE, message_type: "", since: "", cursor, cache_only: false }) as never;
 
-// The daemon's pages it took.
 async function readPage(
   chat: string,
   profile: string,
   next: Extract<NextRead, { kind: "page" }>,
   catchUp: boolean,
   keep?: string | null,
-  most = Infinity,
-): Promise<number> {
-  let taken = 0;
-  const page = await read(chat, async () => {
-    const pages: PageRead[] = [];
-    for (let n = next.page ?? 0; pages.length < Math.min(next.pages ?? 1, most); n++) {
-      taken++;
-      const at = { page: await api.roomMessages(profile, chat, query(next.cursor, n || undefined)), number: n };
-      pages.push(at);
-      if (!at.page.has_more || !at.page.messages?.length) break;
-    }
-    return pages;
-  });
-  if (!page) return taken;
-  const [first, ...more] = page.answer;
+) {
+  const page = await read(chat, () => api.roomMessages(profile, chat, query(next.cursor, next.page)));
+  if (!page) return;
   await deliver(chat, {
     kind: "page",
-    page: first.page,
-    more,
+    page: page.answer,
     number: next.cursor ? undefined : next.page,
     ask: page.id,
     from: next.from,
@@ -595,7 +581,6 @@ async function readPage(
     catchUp,
     keep,
   });
-  return taken;
 }
 
 // Older messages, a page at a time: from what is held first, else from the
@@ -821,7 +806,7 @@ async function readNewer(chat: string, profile: string): Promise<void> {
   // A gap meanwhile (the stream dropped, or more came than the page keeps awaiting a head) moves what the reads
   // so far learnt: the press reads on with its reads anew.
   let epoch = roomModelOf(chat)?.epoch;
-  for (let reads = 0; reads <= most();) {
+  for (let reads = 0; reads <= most(); reads++) {
     if (roomModelOf(chat)?.epoch !== epoch) [epoch, reads] = [roomModelOf(chat)?.epoch, 0];
     const next = nextNewer(roomModelOf(chat), reads < most(), heardBy(roomModelOf(chat)));
     if (next.kind === "held") {
@@ -829,10 +814,9 @@ async function readNewer(chat: string, profile: string): Promise<void> {
       break;
     }
     if (next.kind !== "head" && next.kind !== "page") break;
-    if (reads >= most()) return;
-    if (next.kind === "page") reads += await readPage(chat, profile, next, true, null, most() - reads);
+    if (reads === most()) return;
+    if (next.kind === "page") await readPage(chat, profile, next, true);
     else {
-      reads++;
       const head = await read(chat, () => api.refreshRoomMessages(profile, chat, "direct_open" as never));
       if (!head) return;
       await deliver(chat, { kind: "head", snapshot: head.answer, ask: head.id });

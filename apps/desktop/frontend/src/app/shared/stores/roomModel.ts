@@ -230,8 +230,6 @@ export type NextRead =
       above?: RoomMessage;
       around?: boolean;
       edge?: RoomMessage;
-      // Pages from `page` down read as one (each goes on from the one before).
-      pages?: number;
     }
   | { kind: "walk"; from: string; place?: Link }
   | { kind: "head" }
@@ -1191,10 +1189,9 @@ function newestGuessed(m: RoomModel, i: number, at: number): number {
 }
 
 // The page by number around run `i`'s copy `at` (its newest), lying at
-// `newest`: the one holding the message just above it and it too (with the
-// page below, where that message ends its page: a read shares the run's edge
-// or it joins nothing); the head where that is the newest page (unless `head`
-// is false: read again from there down).
+// `newest`: the one holding the message just above it (and, where it lies as
+// guessed, it too); the head where that is the newest page (unless `head` is
+// false: read again from there down).
 function around(
   m: RoomModel,
   i: number,
@@ -1204,8 +1201,7 @@ function around(
 ): Extract<NextRead, { kind: "page" | "head" }> {
   const page = pageBelow(newest - 2);
   if (page === 1 && head) return { kind: "head" };
-  const pages = pageBelow(newest - 1) - page + 1;
-  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true, pages };
+  return { kind: "page", from: m.runs[i].copies[at].m.id, cursor: "", page, around: true };
 }
 
 // The page to read below run `i`'s oldest: the one just below a proven depth,

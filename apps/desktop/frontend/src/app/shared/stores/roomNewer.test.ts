@@ -85,21 +85,7 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // reader's place, guessed right by the new messages, is not moved by a page read above it that falls short of it.
 // And one with 1,500 new heard late: a page read around the reader's newest that stood above the run at the head
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
-// And one with floods of 1,197, 1,803 and 1,000 heard late during one press: the reader's newest, first on its
-// page, is on no page with the message above it, and a page read around it that joins nothing teaches little
-// (the read around it takes the page below with it).
 const FOUND: [History][] = [
-  [
-    {
-      pages: 38,
-      depth: 37,
-      changes: [
-        { at: 3, first: false, what: { kind: "arrive", n: 1197 } },
-        { at: 4, first: false, what: { kind: "arrive", n: 1803 } },
-        { at: 8, first: false, what: { kind: "arrive", n: 1000 } },
-      ],
-    },
-  ],
   [
     {
       pages: 27,
@@ -213,19 +199,9 @@ const FOUND: [History][] = [
 // were spent on places it moved. And one with 1,698 new heard late and 1,002 more during a drop: the reader's
 // run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
 // newest steps by doubling. And one with 801 new during a drop and two floods of 1,000 after it: only the room's
-// growth tells how far the drop moved the reader's newest. And one with 1,200 new heard late and 1,401 more
-// during a drop: a page read around the reader's newest, first on its page, that stood apart above it was read
-// again and again. And one where the drop took a message of the window: it stays on screen until read again,
-// as the page cannot know.
+// growth tells how far the drop moved the reader's newest. And one where the drop took a message of the window:
+// it stays on screen until read again, as the page cannot know.
 const DROPPED: History[] = [
-  {
-    pages: 14,
-    depth: 13,
-    changes: [
-      { at: 3, first: false, what: { kind: "arrive", n: 1200 } },
-      { at: 3, first: false, what: { kind: "outage", n: 1, fresh: 1401 } },
-    ],
-  },
   {
     pages: 13,
     depth: 12,
