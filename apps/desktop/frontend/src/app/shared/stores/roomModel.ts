@@ -376,7 +376,7 @@ function tookAtHead(m: RoomModel, taken: readonly Copy[]): RoomModel {
   const run = m.runs[last];
   const n = taken.length;
   const longer = { ...run, copies: run.copies.concat(taken) };
-  const next = putRun({ ...m, tick: m.tick + n, arrivals: m.arrivals + n }, last, longer);
+  const next = putRun({ ...m, tick: m.tick + n, ...arrived(m, n) }, last, longer);
   return next.sent.length ? sentSettled(next) : next;
 }
 
@@ -436,7 +436,7 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
     case "cached":
       return cached(m, input.snapshot, input.ask);
     case "page":
-      return sizedFirst(input.number ? grown(page(m, input), input.page) : page(m, input), input.page);
+      return sizedFirst(page(input.number ? sized(m, input) : m, input), input.page);
     case "links": {
       const links = input.links.filter((l) => !!l.before.cursor && !(l.id in m.deleted) && !lackedInside(m, l));
       return bound({ ...m, ladder: links.reduce(withLink, m.ladder) });
@@ -530,7 +530,7 @@ function live(model: RoomModel, came: Copy): RoomModel {
   if (held) return edited;
   const above = runAbove(edited, c);
   // A new message: the pages by number it lies above hold older ones now; counted, it moves the guess of where to read.
-  const m = { ...afterTold(edited, c, above), arrivals: edited.arrivals + 1 };
+  const m = { ...afterTold(edited, c, above), ...arrived(edited, 1) };
   if (m.awaiting && !insideCurrent(m, above, c)) {
     let waiting = sortedInsert(m.waiting, c);
     if (waiting.length <= WAITING_LIMIT) return { ...m, waiting };
@@ -1470,23 +1470,28 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
   return lo > (i < 0 ? d.lo : d.placed) ? learnt(m, j, { lo, seq }, heard) : m;
 }
 
-// A page by number tells how many pages the room has. Grown by more than the new messages the stream brought
-// since the last one told (a gap hid the others), every place that counts from before a gap is guessed as much
-// deeper: the new messages lie above it.
-function grown(m: RoomModel, p: RoomMessagePage): RoomModel {
-  const pages = Number(p.total_pages);
-  if (!(pages > 0)) return m;
-  const size = { pages, arrivals: m.arrivals };
+// A page by number tells how many pages the room has: at least `least` messages, the model's count of them. More
+// than it counted are new messages the stream has not brought yet (or, across a gap, never will): each moves the
+// guesses as one heard does, and (but the first page after a gap tells of those the gap hid) is `ahead`, not
+// counted again when it comes.
+function sized(m: RoomModel, input: PageInput): RoomModel {
+  const pages = Math.max(...[input, ...(input.more ?? [])].map((r) => Number(r.page.total_pages) || 0));
+  if (!(pages > 0) || m.asks[input.ask ?? ""]?.epoch !== m.epoch) return m;
+  const least = PAGE_SIZE * (pages - 1) + 1;
   const was = m.size;
-  const more = was ? PAGE_SIZE * (pages - was.pages - 1) + 1 - (m.arrivals - was.arrivals) : 0;
-  if (more <= 0) return { ...m, size };
-  const runs = m.runs.map((run, i) => {
-    if (!numbered(run.before) || !run.before.blind) return run;
-    const d = depthOf(m, i);
-    const hi = d.hi === Infinity ? undefined : d.hi + more;
-    return { ...run, before: { ...run.before, guess: d.guess + more, hi, arrivals: m.arrivals } };
-  });
-  return { ...m, runs, size };
+  if (!was) return { ...m, size: { least, ahead: 0, epoch: m.epoch } };
+  const ahead = was.epoch === m.epoch ? was.ahead : 0;
+  const more = Math.max(0, least - was.least);
+  const size = { least: was.least + more, ahead: was.epoch === m.epoch ? ahead + more : 0, epoch: m.epoch };
+  return { ...m, size, arrivals: m.arrivals + more };
+}
+
+// `n` new messages come live: each moves the guesses of where to read, but those a page counted already.
+function arrived(m: RoomModel, n: number): Pick<RoomModel, "arrivals" | "size"> {
+  if (!m.size) return { arrivals: m.arrivals + n, size: m.size };
+  const counted = m.size.epoch === m.epoch ? Math.min(n, m.size.ahead) : 0;
+  const size = { least: m.size.least + n - counted, ahead: m.size.ahead - counted, epoch: m.size.epoch };
+  return { arrivals: m.arrivals + n - counted, size };
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of
