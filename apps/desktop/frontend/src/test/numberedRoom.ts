@@ -102,7 +102,7 @@ export function readerAt(size: number, depth: number): RoomModel {
       epoch: 1,
       tick: 10,
       byNumber: true,
-      size: { least: 100 * (Math.ceil(size / 100) - 1) + 1, ahead: 0, epoch: 1 },
+      size: { least: 100 * (Math.ceil(size / 100) - 1) + 1, ahead: 0 },
       view: { run: 0, top: msg(first) },
     },
     runs: [run(first, first + 1000, 100 * depth, false), run(size - 100, size, 100, true)],

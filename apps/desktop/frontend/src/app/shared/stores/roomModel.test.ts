@@ -38,6 +38,7 @@ import { initialState } from "./cacheState";
 import { wholeCache } from "./cacheSlices";
 import { cpuMs } from "../../../test/cpuClock";
 import { byTime } from "./messageRun";
+import { NumberedRoom, readerAt } from "../../../test/numberedRoom";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -1024,6 +1025,25 @@ describe("histories that lost messages for good", () => {
     const next = nextNewer(model) as Extract<ReturnType<typeof nextNewer>, { kind: "page" }>;
     expect(next.kind).toBe("page");
     expect(next.page).not.toBe(n);
+  });
+
+  it("moves where it reads by new messages a page by number counted before their events came, once", () => {
+    // A reader 37 pages down a room of 3,800. 1,050 new come; a page read around the reader's newest counts them,
+    // and their events come after its answer.
+    const room = new NumberedRoom(3800);
+    const came = room.arrive(1050);
+    const asked = (next: ReturnType<typeof nextNewer>) =>
+      read((id) => {
+        const { page: n, from, around } = next as Extract<ReturnType<typeof nextNewer>, { kind: "page" }>;
+        return { kind: "page", ask: id, page: room.page(n!) as never, number: n, from, around, catchUp: true };
+      });
+    let model = play(asked(nextNewer(readerAt(3800, 37))), readerAt(3800, 37));
+    model = play(came, model);
+    // The page read next holds the reader's newest, m1099, and the message just above it.
+    const next = nextNewer(model);
+    expect(next.kind).toBe("page");
+    const held = room.page((next as { page: number }).page).messages.map((m) => m.content);
+    expect(held).toEqual(expect.arrayContaining(["1099", "1100"]));
   });
 
   it("reads forward a page a press past places that deletes it could not place left too shallow", () => {

@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live; a numbered place's guess moves on by those counted since (one counting from before a gap, by as many more as the room's pages, `size`, grew beyond them), and the room's first message's lies no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live or counted first by a page by number (`size`: the least the room holds, and those it counted `ahead` of the stream, not counted again); a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -1471,27 +1471,26 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
 }
 
 // A page by number tells how many pages the room has: at least `least` messages, the model's count of them. More
-// than it counted are new messages the stream has not brought yet (or, across a gap, never will): each moves the
-// guesses as one heard does, and (but the first page after a gap tells of those the gap hid) is `ahead`, not
-// counted again when it comes.
+// than it counted are new messages the stream has not brought yet: each moves the guesses as one heard does, and
+// is `ahead`, not counted again when it comes. (Those a gap hid never come: the new messages after them go
+// uncounted until the next page counts them.)
 function sized(m: RoomModel, input: PageInput): RoomModel {
   const pages = Math.max(...[input, ...(input.more ?? [])].map((r) => Number(r.page.total_pages) || 0));
   if (!(pages > 0) || m.asks[input.ask ?? ""]?.epoch !== m.epoch) return m;
   const least = PAGE_SIZE * (pages - 1) + 1;
-  const was = m.size;
-  if (!was) return { ...m, size: { least, ahead: 0, epoch: m.epoch } };
-  const ahead = was.epoch === m.epoch ? was.ahead : 0;
-  const more = Math.max(0, least - was.least);
-  const size = { least: was.least + more, ahead: was.epoch === m.epoch ? ahead + more : 0, epoch: m.epoch };
-  return { ...m, size, arrivals: m.arrivals + more };
+  if (!m.size) return { ...m, size: { least, ahead: 0 } };
+  const more = Math.max(0, least - m.size.least);
+  return { ...m, size: { least: m.size.least + more, ahead: m.size.ahead + more }, arrivals: m.arrivals + more };
 }
 
 // `n` new messages come live: each moves the guesses of where to read, but those a page counted already.
 function arrived(m: RoomModel, n: number): Pick<RoomModel, "arrivals" | "size"> {
   if (!m.size) return { arrivals: m.arrivals + n, size: m.size };
-  const counted = m.size.epoch === m.epoch ? Math.min(n, m.size.ahead) : 0;
-  const size = { least: m.size.least + n - counted, ahead: m.size.ahead - counted, epoch: m.size.epoch };
-  return { arrivals: m.arrivals + n - counted, size };
+  const counted = Math.min(n, m.size.ahead);
+  return {
+    arrivals: m.arrivals + n - counted,
+    size: { least: m.size.least + n - counted, ahead: m.size.ahead - counted },
+  };
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of

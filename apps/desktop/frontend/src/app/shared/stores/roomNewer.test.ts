@@ -85,7 +85,21 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // reader's place, guessed right by the new messages, is not moved by a page read above it that falls short of it.
 // And one with 1,500 new heard late: a page read around the reader's newest that stood above the run at the head
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
+// And one with three floods during one press (1,197, 1,803 and 1,000), each heard after the answer of the read it
+// came during: a place a page proved after a flood it counted moved again as much when the flood came, and the
+// search for the reader's newest looked below the room's last page.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 38,
+      depth: 37,
+      changes: [
+        { at: 3, first: false, what: { kind: "arrive", n: 1197 } },
+        { at: 4, first: false, what: { kind: "arrive", n: 1803 } },
+        { at: 8, first: false, what: { kind: "arrive", n: 1000 } },
+      ],
+    },
+  ],
   [
     {
       pages: 27,
@@ -200,8 +214,18 @@ const FOUND: [History][] = [
 // run, which the drop left unsure, is not measured by the pages read under the run above, and the search for its
 // newest steps by doubling. And one with 801 new during a drop and two floods of 1,000 after it: only the room's
 // growth tells how far the drop moved the reader's newest. And one where the drop took a message of the window:
-// it stays on screen until read again, as the page cannot know.
+// it stays on screen until read again, as the page cannot know. And one with 1,200 new heard late and a drop
+// with 1,401 more during one press: the new messages a page counted before the stream brought them moved the guesses
+// twice.
 const DROPPED: History[] = [
+  {
+    pages: 14,
+    depth: 13,
+    changes: [
+      { at: 3, first: false, what: { kind: "arrive", n: 1200 } },
+      { at: 3, first: false, what: { kind: "outage", n: 1, fresh: 1401 } },
+    ],
+  },
   {
     pages: 13,
     depth: 12,

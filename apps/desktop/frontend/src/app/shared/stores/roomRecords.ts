@@ -94,7 +94,7 @@ export interface RoomModel {
   gapSince: Ask | null;
   ladder: Link[];
   arrivals: number;
-  size?: { least: number; ahead: number; epoch: number };
+  size?: { least: number; ahead: number };
   away?: boolean;
   leftOut?: LeftOut;
   sent: Sent[];
