@@ -311,6 +311,9 @@ export function nextNewer(model: RoomModel | undefined, fill = true, heard = mod
   if (!model || !run || !paging(model).hasNewer) return { kind: "none" };
   const last = model.view.run === model.runs.length - 1;
   const heldAbove = run.copies.length - (windowStart(model) + WINDOW_LIMIT);
+  // While a gap is open the run at the head may not reach the room's newest: the head is read before the window
+  // goes to its end, so that a head asked before the press finds the reader off it.
+  if (run.atHead && last && model.awaiting && heldAbove <= PAGE_SIZE) return { kind: "head" };
   if ((run.atHead && last) || heldAbove >= PAGE_SIZE || (heldAbove > 0 && !fill)) return { kind: "held" };
   if (model.byNumber) return aboveRun(model, model.view.run, run.copies.length - 1, heard, true);
   return readDownFrom(linkAbove(model, run.after ?? run.copies[run.copies.length - 1].m));
@@ -1480,7 +1483,15 @@ function sized(m: RoomModel, input: PageInput): RoomModel {
   const least = PAGE_SIZE * (pages - 1) + 1;
   if (!m.size) return { ...m, size: { least, ahead: 0 } };
   const more = Math.max(0, least - m.size.least);
-  return { ...m, size: { least: m.size.least + more, ahead: m.size.ahead + more }, arrivals: m.arrivals + more };
+  // Those of them the page holds itself are held when their events come, and counted no more then.
+  const newest = [m.runs.at(-1)?.copies.at(-1)?.m, m.waiting.at(-1)?.m].reduce((a, x) =>
+    !a || (x && byTime(x, a) > 0) ? x : a,
+  );
+  const brought = [input, ...(input.more ?? [])]
+    .flatMap((r) => r.page.messages ?? [])
+    .filter((x) => !newest || byTime(x, newest) > 0).length;
+  const ahead = m.size.ahead + Math.max(0, more - brought);
+  return { ...m, size: { least: m.size.least + more, ahead }, arrivals: m.arrivals + more };
 }
 
 // `n` new messages come live: each moves the guesses of where to read, but those a page counted already.

@@ -87,8 +87,21 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // does not measure that run, whose place, short by the new messages not heard yet, would look twice as deep.
 // And one with three floods during one press (1,197, 1,803 and 1,000), each heard after the answer of the read it
 // came during: a place a page proved after a flood it counted moved again as much when the flood came, and the
-// search for the reader's newest looked below the room's last page.
+// search for the reader's newest looked below the room's last page. And one with two floods of 1,000 heard late and
+// 100 deleted between: the newest page read after the first flood held 100 of it, whose events, come after, took
+// none of what that page counted ahead of the stream, and the guesses stayed 100 short.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 31,
+      depth: 30,
+      changes: [
+        { at: 36, first: false, what: { kind: "arrive", n: 1000 } },
+        { at: 52, first: false, what: { kind: "arrive", n: 1000 } },
+        { at: 39, first: false, what: { kind: "delete", window: true, where: 0, n: 100 } },
+      ],
+    },
+  ],
   [
     {
       pages: 38,
@@ -216,8 +229,26 @@ const FOUND: [History][] = [
 // growth tells how far the drop moved the reader's newest. And one where the drop took a message of the window:
 // it stays on screen until read again, as the page cannot know. And one with 1,200 new heard late and a drop
 // with 1,401 more during one press: the new messages a page counted before the stream brought them moved the guesses
-// twice.
+// twice. And one where a drop took 400 just below the reader's newest and brought 700 new: a page read wholly above
+// the reader's run, which the drop left unsure, measures it by no copy of it (the drop may have taken any). And
+// one with a drop during a press and 1,001 new heard meanwhile (more than the page keeps awaiting a head): the
+// press took the window to the end of the run at the head, which the drop left unsure, and the head asked before
+// the press, answered after it, took the reader off it past the 1,001.
 const DROPPED: History[] = [
+  {
+    pages: 16,
+    depth: 11,
+    changes: [{ at: 0, first: true, what: { kind: "outage", n: 1, lost: 400, where: 0.9855, fresh: 700 } }],
+  },
+  {
+    pages: 16,
+    depth: 11,
+    changes: [
+      { at: 1, first: false, what: { kind: "outage", n: 1 } },
+      { at: 1, first: true, what: { kind: "arrive", n: 1 } },
+      { at: 1, first: true, what: { kind: "arrive", n: 1000 } },
+    ],
+  },
   {
     pages: 14,
     depth: 13,
@@ -498,10 +529,12 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     await reconnected();
     was = windowOf(model());
   }
+  // The walk's last window ends at the newest, with no copy between (but, during a drop, those no read vouches for).
+  const last = during ? was.filter((m) => room.holds(Number(m.content)) || vouched(m)) : was;
   expect(
-    was.map((m) => m.id),
+    last.map((m) => m.id),
     "the newest",
-  ).toEqual(room.ids.slice(-was.length).map((i) => msg(i).id));
+  ).toEqual(room.ids.slice(-last.length).map((i) => msg(i).id));
 }
 
 describe("a press of newer in a room that numbers its pages", () => {
