@@ -1460,8 +1460,12 @@ function measuredBelow(m: RoomModel, r: PageRead, heard: number, under: boolean)
   if (i >= 0 && m.runs[i].copies[0].m.id !== oldest.id) {
     const run = m.runs[i];
     const lo = numbered(run.before) ? measured(r, run) : undefined;
+    // Copies a gap left unsure count as of what the run is current to: each change since may have taken one.
     const blind = !isCurrent(m, run);
-    return lo !== undefined && lo > depthOf(m, i, heard).lo ? learnt(m, i, { lo, seq, exact: true, blind }, heard) : m;
+    const at = blind ? Math.min(seq, run.sequence) : seq;
+    return lo !== undefined && lo > depthOf(m, i, heard).lo
+      ? learnt(m, i, { lo, seq: at, exact: true, blind }, heard)
+      : m;
   }
   if (i >= 0 && !under) return m;
   const j = m.runs.map((run) => byTime(run.copies.at(-1)!.m, oldest) < 0).lastIndexOf(true);

@@ -233,8 +233,18 @@ const FOUND: [History][] = [
 // the reader's run, which the drop left unsure, measures it by no copy of it (the drop may have taken any). And
 // one with a drop during a press and 1,001 new heard meanwhile (more than the page keeps awaiting a head): the
 // press took the window to the end of the run at the head, which the drop left unsure, and the head asked before
-// the press, answered after it, took the reader off it past the 1,001.
+// the press, answered after it, took the reader off it past the 1,001. And one where a drop took 30 of the
+// reader's window, unheard, and 5 deleted elsewhere were heard after: a page read just above the reader's newest
+// measured the reader's run by the copies the drop left unsure as if current to the page.
 const DROPPED: History[] = [
+  {
+    pages: 13,
+    depth: 12,
+    changes: [
+      { at: 0, first: true, what: { kind: "outage", n: 300, lost: 30, where: 0.78, fresh: 800 } },
+      { at: 1, first: true, what: { kind: "delete", window: false, where: 0.203, n: 5 } },
+    ],
+  },
   {
     pages: 16,
     depth: 11,
