@@ -7,7 +7,7 @@
 // The rules, one a line: `checkRoom` (roomCheck.ts) checks those one model shows
 // after every input; the property histories (src/test/roomHistory.ts) check the
 // rest against the daemon's room they play.
-// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
+// - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken; `readSequence` the highest a page taken was current to), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
 // - `arrivals` counts the new messages come live or counted first by a page by number (`size`: the least the room holds, and those it counted `ahead` of the stream, not counted again); a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
@@ -600,7 +600,7 @@ function mutation(m: RoomModel, instance: string, sequence: number, change: Muta
   if (change.kind === "delete") {
     const id = String(change.message_id ?? "");
     if (!id) return model;
-    return deleteCopies(model, id, seq, current, seq <= m.sequence);
+    return deleteCopies(model, id, seq, current, seq <= Math.max(m.sequence, m.readSequence ?? 0));
   }
   if (change.kind !== "upsert" || !change.message) return model;
   const next = live({ ...model, runs: model.runs }, { m: change.message, seq, since: model.tick });
@@ -1399,10 +1399,11 @@ function edgeOf(m: RoomModel, i: number, to: RoomMessage, heard: number, asked =
 }
 
 function page(model: RoomModel, input: PageInput): RoomModel {
-  const m: RoomModel = { ...model, asks: without(model.asks, input.ask), byNumber: model.byNumber || !!input.number };
+  let m: RoomModel = { ...model, asks: without(model.asks, input.ask), byNumber: model.byNumber || !!input.number };
   // The pages of one read come in the daemon's order: the first is the one furthest behind.
   const seq = seqOf(input.page);
   const ask = trusted(model, { ask: input.ask, seq, instance: String(input.page.account_instance ?? ""), head: false });
+  if (ask && seq > (m.readSequence ?? 0)) m = { ...m, readSequence: seq };
   const heard = input.heard ?? m.sequence;
   const at = ask && !lacksLeftOut(m, ask) && placeAsked(m, input, heard, ask.tick);
   if (!at && ask && !lacksLeftOut(m, ask) && input.seek) return foundBelow(m, input, ask.tick);

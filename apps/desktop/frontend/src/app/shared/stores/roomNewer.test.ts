@@ -89,8 +89,19 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // came during: a place a page proved after a flood it counted moved again as much when the flood came, and the
 // search for the reader's newest looked below the room's last page. And one with two floods of 1,000 heard late and
 // 100 deleted between: the newest page read after the first flood held 100 of it, whose events, come after, took
-// none of what that page counted ahead of the stream, and the guesses stayed 100 short.
+// none of what that page counted ahead of the stream, and the guesses stayed 100 short. And one where the window's
+// newest 300 were deleted, heard after a page that left them out: the reader's place, below them, went no lower.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 31,
+      depth: 13,
+      changes: [
+        { at: 4, first: false, what: { kind: "arrive", n: 1 } },
+        { at: 4, first: true, what: { kind: "delete", window: true, where: 1, n: 300 } },
+      ],
+    },
+  ],
   [
     {
       pages: 31,
@@ -384,7 +395,8 @@ const examples: [History, boolean][] = [
   ...DROPPED.map((h): [History, boolean] => [h, true]),
 ];
 
-const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
+const later = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const settled = () => later(0);
 
 // The room's messages from `from` up to `to`, as they stand.
 function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string[] {
@@ -498,6 +510,8 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     const unfollow = followOpenRoom("c", "default");
     keepHeadReadsGoing();
     for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await settled();
+    // A read again that a change heard while it was read left behind is asked again after its back-off.
+    for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await later(50);
     // Leaving the screen trims the model; the reader never left.
     const read = model();
     unfollow();

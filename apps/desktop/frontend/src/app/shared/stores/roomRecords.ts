@@ -95,6 +95,8 @@ export interface RoomModel {
   ladder: Link[];
   arrivals: number;
   size?: { least: number; ahead: number };
+  // The highest sequence a page taken was current to: a delete at or below it may be of a copy that page left out.
+  readSequence?: number;
   away?: boolean;
   leftOut?: LeftOut;
   sent: Sent[];
