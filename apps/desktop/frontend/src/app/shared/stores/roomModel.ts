@@ -9,7 +9,7 @@
 // rest against the daemon's room they play.
 // - `instance` is the account instance all the model holds came from; `sequence` (the highest mutation taken; `readSequence` the highest a page taken was current to), `deleted` (a tombstone per delete) and `edited` (the copy a change or a message sent again brought of one held: none held is older) count for it alone, each at most TOMBSTONE_LIMIT, none above `sequence`.
 // - `tick` counts the inputs taken and `epoch` the gaps: no ask, tick or run of one to come.
-// - `arrivals` counts the new messages come live or counted first by a page by number (`size`: the least the room holds, and those it counted `ahead` of the stream, not counted again); a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
+// - `arrivals` counts the new messages come live or counted first by a page by number (`size`: the least the room holds, no more than the last page's pages hold, and those it counted `ahead` of the stream, not counted again); a numbered place's guess moves on by those counted since, and the room's first message's lies no shallower than the room's last page begins.
 // - `awaiting`: nothing vouches that the runs are current (a gap, the first read, a head deleted away); new messages wait in `waiting`, in order, at most WAITING_LIMIT, which is empty otherwise.
 // - `runs` are the stretches held, oldest first: none empty, none reaching into the next, no message in two, at most RUN_LIMIT, only the newest at the head.
 // - A run holds the daemon's copies only; each of the latest gap count is an unbroken stretch of the room as the daemon has it now (above its `stale` mark, the newest copy no read since vouches for).
@@ -1496,7 +1496,9 @@ function sized(m: RoomModel, input: PageInput): RoomModel {
     .flatMap((r) => r.page.messages ?? [])
     .filter((x) => !newest || byTime(x, newest) > 0).length;
   const ahead = m.size.ahead + Math.max(0, more - brought);
-  return { ...m, size: { least: m.size.least + more, ahead }, arrivals: m.arrivals + more };
+  // Deletes may leave the room smaller than counted: no more than the page's pages hold.
+  const size = { least: Math.min(m.size.least + more, PAGE_SIZE * pages), ahead };
+  return { ...m, size, arrivals: m.arrivals + more };
 }
 
 // `n` new messages come live: each moves the guesses of where to read, but those a page counted already.

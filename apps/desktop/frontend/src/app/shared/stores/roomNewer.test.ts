@@ -246,8 +246,20 @@ const FOUND: [History][] = [
 // press took the window to the end of the run at the head, which the drop left unsure, and the head asked before
 // the press, answered after it, took the reader off it past the 1,001. And one where a drop took 30 of the
 // reader's window, unheard, and 5 deleted elsewhere were heard after: a page read just above the reader's newest
-// measured the reader's run by the copies the drop left unsure as if current to the page.
+// measured the reader's run by the copies the drop left unsure as if current to the page. And one where 608 of the
+// window were deleted, heard, before a drop with 1,608 new and a flood of 1,192 heard late: the room's count, kept
+// above what the pages read after those deletes held, took the drop's new messages for 608 fewer, and the search
+// for the reader's newest stepped down a page a read.
 const DROPPED: History[] = [
+  {
+    pages: 21,
+    depth: 15,
+    changes: [
+      { at: 2, first: true, what: { kind: "delete", window: true, where: 0, n: 608 } },
+      { at: 4, first: false, what: { kind: "outage", n: 1, fresh: 1608 } },
+      { at: 8, first: false, what: { kind: "arrive", n: 1192 } },
+    ],
+  },
   {
     pages: 13,
     depth: 12,
