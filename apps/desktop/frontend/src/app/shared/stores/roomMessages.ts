@@ -382,7 +382,9 @@ export function keepHeadReadsGoing(daemonEvents = false): void {
     const plan = readAgain(model);
     const again = readingAgain.get(ofNow(key));
     // A page by number the model now guesses elsewhere is a new place.
-    const place = plan && `${model!.epoch}|${plan.kind === "page" ? `${plan.from}|${plan.page ?? ""}` : "head"}`;
+    // So is one after a change heard: a read made before it is not taken, and is asked again at once.
+    const place =
+      plan && `${model!.epoch}|${model!.sequence}|${plan.kind === "page" ? `${plan.from}|${plan.page ?? ""}` : "head"}`;
     if (plan && (!again || (!again.busy && (again.place !== place || again.notBefore <= Date.now()))))
       void readShownAgain(open.chat, open.profile, key, plan, place!);
     if (!wantsHead(roomModelOf(open.chat)) || inFlight.has(ofNow(key)) || rereadsQueued.has(ofNow(key))) continue;
@@ -409,9 +411,10 @@ function linkGiven(chat: string, read: PageRead): Link | null {
 // pages (the messages that came in the gap lie between); past them it stays
 // as it was. With no place known above it, the head is read first: it gives one.
 const REREAD_PAGES = 5 * (CATCH_UP_PAGES + 1);
-// Per room: the place (gap count and message) read again last, whether that
-// read is on its way, and when the same place may be read again. A new place
-// (a gap or a read answered meanwhile, or more to read below) goes at once.
+// Per room: the place (gap count, changes heard and message) read again last,
+// whether that read is on its way, and when the same place may be read again. A
+// new place (a gap, a change or a read answered meanwhile, or more to read
+// below) goes at once.
 const readingAgain = new Map<string, { place: string; busy: boolean; tries: number; notBefore: number }>();
 async function readShownAgain(
   chat: string,

@@ -91,7 +91,21 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // 100 deleted between: the newest page read after the first flood held 100 of it, whose events, come after, took
 // none of what that page counted ahead of the stream, and the guesses stayed 100 short. And one where the window's
 // newest 300 were deleted, heard after a page that left them out: the reader's place, below them, went no lower.
+// And one with a drop between presses that took 150 and 500 deleted in the window heard while the page read the
+// reader's run again: that read, behind the deletes, was not taken and was asked again only after its back-off,
+// so the press before it showed copies deleted meanwhile.
 const FOUND: [History][] = [
+  [
+    {
+      pages: 14,
+      depth: 13,
+      changes: [
+        { at: 4, first: false, what: { kind: "delete", window: true, where: 0, n: 500 } },
+        { at: 0, first: true, what: { kind: "outage", n: 1, lost: 0, where: 0.7981, fresh: 150 } },
+        { at: 0, first: false, what: { kind: "outage", n: 5000, lost: 150, where: 0.1415, fresh: 0 } },
+      ],
+    },
+  ],
   [
     {
       pages: 31,
@@ -407,8 +421,7 @@ const examples: [History, boolean][] = [
   ...DROPPED.map((h): [History, boolean] => [h, true]),
 ];
 
-const later = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-const settled = () => later(0);
+const settled = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The room's messages from `from` up to `to`, as they stand.
 function stretch(room: NumberedRoom, from: RoomMessage, to: RoomMessage): string[] {
@@ -522,8 +535,6 @@ async function walk({ pages, depth: d, changes }: History, during = false) {
     const unfollow = followOpenRoom("c", "default");
     keepHeadReadsGoing();
     for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await settled();
-    // A read again that a change heard while it was read left behind is asked again after its back-off.
-    for (let i = 0; i < 100 && (wantsHead(model()) || readAgain(model())); i++) await later(50);
     // Leaving the screen trims the model; the reader never left.
     const read = model();
     unfollow();
