@@ -1503,12 +1503,9 @@ function sized(m: RoomModel, input: PageInput): RoomModel {
 
 // `n` new messages come live: each moves the guesses of where to read, but those a page counted already.
 function arrived(m: RoomModel, n: number): Pick<RoomModel, "arrivals" | "size"> {
-  if (!m.size) return { arrivals: m.arrivals + n, size: m.size };
-  const counted = Math.min(n, m.size.ahead);
-  return {
-    arrivals: m.arrivals + n - counted,
-    size: { least: m.size.least + n - counted, ahead: m.size.ahead - counted },
-  };
+  const counted = Math.min(n, m.size?.ahead ?? 0);
+  const size = m.size && { least: m.size.least + n - counted, ahead: m.size.ahead - counted };
+  return { arrivals: m.arrivals + n - counted, size };
 }
 
 // A page by number tells how many pages the room has, and the run that begins the room lies on the last of
