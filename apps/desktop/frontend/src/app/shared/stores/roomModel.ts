@@ -1488,16 +1488,8 @@ function sized(m: RoomModel, input: PageInput): RoomModel {
   const least = PAGE_SIZE * (pages - 1) + 1;
   if (!m.size) return { ...m, size: { least, ahead: 0 } };
   const more = Math.max(0, least - m.size.least);
-  // Those of them the page holds itself are held when their events come, and counted no more then.
-  const newest = [m.runs.at(-1)?.copies.at(-1)?.m, m.waiting.at(-1)?.m].reduce((a, x) =>
-    !a || (x && byTime(x, a) > 0) ? x : a,
-  );
-  const brought = [input, ...(input.more ?? [])]
-    .flatMap((r) => r.page.messages ?? [])
-    .filter((x) => !newest || byTime(x, newest) > 0).length;
-  const ahead = m.size.ahead + Math.max(0, more - brought);
   // Deletes may leave the room smaller than counted: no more than the page's pages hold.
-  const size = { least: Math.min(m.size.least + more, PAGE_SIZE * pages), ahead };
+  const size = { least: Math.min(m.size.least + more, PAGE_SIZE * pages), ahead: m.size.ahead + more };
   return { ...m, size, arrivals: m.arrivals + more };
 }
 

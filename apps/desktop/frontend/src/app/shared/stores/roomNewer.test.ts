@@ -88,8 +88,7 @@ type History = typeof history extends fc.Arbitrary<infer T> ? T : never;
 // And one with three floods during one press (1,197, 1,803 and 1,000), each heard after the answer of the read it
 // came during: a place a page proved after a flood it counted moved again as much when the flood came, and the
 // search for the reader's newest looked below the room's last page. And one with two floods of 1,000 heard late and
-// 100 deleted between: the newest page read after the first flood held 100 of it, whose events, come after, took
-// none of what that page counted ahead of the stream, and the guesses stayed 100 short. And one where the window's
+// 100 deleted between, whose search for the reader's newest read one page nine times. And one where the window's
 // newest 300 were deleted, heard after a page that left them out: the reader's place, below them, went no lower.
 // And one with a drop between presses that took 150 and 500 deleted in the window heard while the page read the
 // reader's run again: that read, behind the deletes, was not taken and was asked again only after its back-off,
