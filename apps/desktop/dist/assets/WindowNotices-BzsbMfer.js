@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C69y_Rnw.js";import"./index-DxstFNhl.js";import"./fullDesktopMain-D7Q5HlAa.js";import"./OpenLink-WoXgXvTt.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
