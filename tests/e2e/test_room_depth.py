@@ -8,6 +8,8 @@
   - floods: three rooms flooded one after another, each while open, a click taken on the
     room's title every half second meanwhile: the clicks are answered within 0.5 s at the 95th
     percentile;
+  - the page process offers the page to give back what it let go (the desktop's module there, which a
+    room the reader left asks once its model is made again in one go);
   - memory: the desktop's process tree (the desktop and WebKit's web and network processes) is
     measured at idle, after the window opened, then read every second during each long read and
     each flood, and 10, 60 and 120 s after each ended (the read left for another room, the flooded
@@ -466,6 +468,9 @@ def main(argv):
         depth = Depth(driver, checks, shots, run, stand_in, world, rooms, release_s, args.full, args.away,
                       args.collect)
         depth.measure_idle(30 if args.full else 10)
+        # What a room left held goes back through the desktop's module in the page process.
+        offered = driver.execute("return typeof window.__zelRelease")
+        checks.check("the page process offers to give back what the page let go", offered == "function", offered)
         steps = [lambda i=i, back=back: depth.read_down(f"c-deep{i}", back) for i, (_, back) in enumerate(deep)]
         steps += [depth.keeps_place_across_restart, lambda: depth.floods(flood_s, rate)]
         checks.run(steps)

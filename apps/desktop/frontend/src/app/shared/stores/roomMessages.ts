@@ -28,6 +28,7 @@ import {
   WINDOW_LIMIT,
 } from "./roomModel";
 import type { Link, PageRead, RoomInput, RoomModel } from "./roomRecords";
+import { releaseSoon } from "./roomPack";
 
 // The open rooms' message windows.
 export const messagesCache = sliceStore("messages");
@@ -493,7 +494,7 @@ export function followOpenRoom(chat: string, profile: string): () => void {
   return () => {
     if (--open.views > 0) return;
     openRooms.delete(key);
-    void deliver(chat, { kind: "leave" });
+    void deliver(chat, { kind: "leave" }).then(releaseSoon);
   };
 }
 

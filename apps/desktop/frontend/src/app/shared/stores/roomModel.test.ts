@@ -1436,6 +1436,28 @@ describe("a room the user left", () => {
     }
   });
 
+  it("is made again in one go when left: the same model, and none of the objects it held before", () => {
+    // Every object of a model, reached from it.
+    const objects = (root: unknown) => {
+      const seen = new Set<object>();
+      const stack = [root];
+      while (stack.length) {
+        const v = stack.pop();
+        if (v === null || typeof v !== "object" || seen.has(v)) continue;
+        seen.add(v);
+        stack.push(...Object.values(v));
+      }
+      return seen;
+    };
+    const lives = range(1500, 1800).map((m): RoomInput => ({ kind: "message", message: m }));
+    const held = play([...head(0, 1500), { kind: "older" }, ...lives, { kind: "newer" }]);
+    const left = play([{ kind: "leave" }], held);
+    const before = objects(held);
+    expect([...objects(left)].filter((o) => before.has(o))).toEqual([]);
+    expect(windowOf(left)).toEqual(windowOf(held));
+    expect(paging(left)).toEqual(paging(held));
+  });
+
   it("keeps its newest window and a restore's worth below when it was left at the head", () => {
     const lives = (from: number, to: number) =>
       range(from, to).map((m) => ({ kind: "message", message: m }) as RoomInput);

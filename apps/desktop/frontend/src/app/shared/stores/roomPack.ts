@@ -1,0 +1,35 @@
+// A room's model made again in one go, as its reader leaves it.
+//
+// The engine never moves what it allocated. The copies a room keeps were made
+// one page of a read, or one batch of a flood, at a time, among that read's
+// and that flood's garbage, and each copy keeps the pages of the engine's heap
+// it was made on: 2,000 kept copies (about 1 MiB) held some 40 MiB after a
+// read of 20,000 messages. Copied at once, the room sits in a few pages, and
+// once the old copies are collected their pages go back to the system. The
+// copy keeps what the model shares within itself.
+import type { RoomModel } from "./roomRecords";
+
+export const packed = (m: RoomModel): RoomModel => structuredClone(m);
+
+declare global {
+  interface Window {
+    // Offered by the desktop's module in the page process.
+    __zelRelease?: () => void;
+  }
+}
+
+// What a room left held is garbage then, and an idle page keeps such garbage
+// for minutes. Once the reader has settled where they went (what the left
+// room's view and reads held goes within seconds), the page process is asked
+// once, for every room left meanwhile, to give back what it let go.
+export const RELEASE_AFTER_MS = 5000;
+let releasing: ReturnType<typeof setTimeout> | null = null;
+
+export function releaseSoon(): void {
+  if (typeof window === "undefined" || !window.__zelRelease) return;
+  if (releasing) clearTimeout(releasing);
+  releasing = setTimeout(() => {
+    releasing = null;
+    window.__zelRelease?.();
+  }, RELEASE_AFTER_MS);
+}
