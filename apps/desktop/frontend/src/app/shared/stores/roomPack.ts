@@ -19,17 +19,16 @@ declare global {
 }
 
 // What a room left held is garbage then, and an idle page keeps such garbage
-// for minutes. Once the reader has settled where they went (what the left
-// room's view and reads held goes within seconds), the page process is asked
-// once, for every room left meanwhile, to give back what it let go.
-export const RELEASE_AFTER_MS = 5000;
-let releasing: ReturnType<typeof setTimeout> | null = null;
+// for minutes. What the left room's view and reads held goes within seconds
+// of the leave, not always within the first few: the page process is asked to
+// give back what it let go once the reader has settled where they went, and
+// once more half a minute on (it gives back only while it holds much), for
+// every room left meanwhile.
+export const RELEASE_AFTER_MS = [5000, 30000];
+let releasing: ReturnType<typeof setTimeout>[] = [];
 
 export function releaseSoon(): void {
   if (typeof window === "undefined" || !window.__zelRelease) return;
-  if (releasing) clearTimeout(releasing);
-  releasing = setTimeout(() => {
-    releasing = null;
-    window.__zelRelease?.();
-  }, RELEASE_AFTER_MS);
+  for (const timer of releasing) clearTimeout(timer);
+  releasing = RELEASE_AFTER_MS.map((after) => setTimeout(() => window.__zelRelease?.(), after));
 }
