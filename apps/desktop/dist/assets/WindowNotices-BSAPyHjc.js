@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-CfceJ7La.js";import"./index-Cc8MnKfN.js";import"./fullDesktopMain-CnQS9Fzh.js";import"./OpenLink-D1SmUxNV.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
