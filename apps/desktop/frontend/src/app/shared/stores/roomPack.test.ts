@@ -22,9 +22,9 @@ describe("what a room left held", () => {
     vi.advanceTimersByTime(1);
     expect(release).toHaveBeenCalledTimes(1);
     vi.advanceTimersByTime(last - first);
-    expect(release).toHaveBeenCalledTimes(RELEASE_AFTER_MS.length);
+    expect(release).toHaveBeenCalledTimes(2);
     vi.advanceTimersByTime(10 * last);
-    expect(release).toHaveBeenCalledTimes(RELEASE_AFTER_MS.length);
+    expect(release).toHaveBeenCalledTimes(2);
   });
 
   it("is asked back when the reader leaves a room", async () => {
