@@ -28,7 +28,7 @@ import {
   WINDOW_LIMIT,
 } from "./roomModel";
 import type { Link, PageRead, RoomInput, RoomModel } from "./roomRecords";
-import { releaseSoon } from "./roomPack";
+import { arrived, floodEnds, releaseSoon } from "./roomPack";
 
 // The open rooms' message windows.
 export const messagesCache = sliceStore("messages");
@@ -241,7 +241,23 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
     return out;
   });
   for (const item of items) item.done?.();
+  floodsInto(items);
   keepHeadReadsGoing();
+}
+
+// New messages into a room on screen, counted toward making it again once they settle.
+function floodsInto(items: readonly QueuedRoomInput[]): void {
+  const counts = new Map<string, number>();
+  for (const { roomInput } of items)
+    if (roomInput.chat && roomInput.input.kind === "message")
+      counts.set(roomInput.chat, (counts.get(roomInput.chat) ?? 0) + 1);
+  for (const [chat, count] of counts)
+    if ([...openRooms.values()].some((open) => open.chat === chat)) arrived(chat, count, settled);
+}
+
+function settled(chat: string): void {
+  if (roomModelOf(chat) && [...openRooms.values()].some((open) => open.chat === chat))
+    void deliver(chat, { kind: "pack" }).then(releaseSoon);
 }
 
 // A move of the view is the user's, made on the window as drawn: it goes ahead
@@ -490,10 +506,12 @@ export function followOpenRoom(chat: string, profile: string): () => void {
   const open = openRooms.get(key) ?? { chat, profile, views: 0 };
   open.views++;
   openRooms.set(key, open);
+  if (open.views === 1) floodEnds(chat);
   if (open.views === 1 && roomModelOf(chat)?.away) void deliver(chat, { kind: "open" });
   return () => {
     if (--open.views > 0) return;
     openRooms.delete(key);
+    floodEnds(chat);
     void deliver(chat, { kind: "leave" }).then(releaseSoon);
   };
 }

@@ -39,6 +39,7 @@ import { wholeCache } from "./cacheSlices";
 import { cpuMs } from "../../../test/cpuClock";
 import { byTime } from "./messageRun";
 import { NumberedRoom, readerAt } from "../../../test/numberedRoom";
+import { FLOOD_SETTLED_MS, PACK_AFTER } from "./roomPack";
 
 const at = (i: number) => new Date(Date.UTC(2026, 0, 1) + i * 1000).toISOString();
 const msg = (i: number, content = `${i}`): RoomMessage => ({
@@ -1401,6 +1402,38 @@ describe("a room the user left", () => {
   ];
   const copiesOf = (m: RoomModel) => m.runs.reduce((n, r) => n + r.copies.length + r.below.length, 0);
 
+  it("is made again in one go on screen once a flood of a window's worth settles, and not before", async () => {
+    resetDaemonCache();
+    const shell = installFakeShell();
+    for (const command of ["refresh_room_messages", "room_message_snapshot", "room_messages"])
+      shell.answer(command, () => new Promise(() => {}));
+    vi.useFakeTimers();
+    try {
+      const stop = followOpenRoom("c", "default");
+      const flood = (from: number, to: number) =>
+        applyRoomInputs(
+          range(from, to).map((m) => ({ roomInput: { chat: "c", input: { kind: "message", message: m } } })),
+        );
+      applyRoomInputs(head(0, 100).map((input) => ({ roomInput: { chat: "c", input } })));
+      flood(100, 100 + PACK_AFTER - 1);
+      const fewer = wholeCache.get().roomModelByChat.c;
+      await vi.advanceTimersByTimeAsync(FLOOD_SETTLED_MS);
+      expect(wholeCache.get().roomModelByChat.c).toBe(fewer);
+      flood(100 + PACK_AFTER - 1, 100 + 3 * PACK_AFTER);
+      await vi.advanceTimersByTimeAsync(FLOOD_SETTLED_MS - 1);
+      const flooded = wholeCache.get().roomModelByChat.c;
+      await vi.advanceTimersByTimeAsync(1);
+      const settled = wholeCache.get().roomModelByChat.c;
+      expect(settled.runs[0].copies.some((c) => flooded.runs[0].copies.includes(c))).toBe(false);
+      expect(ids(settled)).toEqual(ids(flooded));
+      stop();
+      await vi.advanceTimersByTimeAsync(FLOOD_SETTLED_MS);
+    } finally {
+      vi.useRealTimers();
+      setShellInterface(null);
+    }
+  });
+
   it("keeps of it only what its window needs, and reads on from there when it is shown again", async () => {
     resetDaemonCache();
     const shell = installFakeShell();
@@ -1436,7 +1469,7 @@ describe("a room the user left", () => {
     }
   });
 
-  it("is made again in one go when left: the same model, and none of the objects it held before", () => {
+  it("is made again in one go when left or settled: the same model, and none of the objects it held before", () => {
     // Every object of a model, reached from it.
     const objects = (root: unknown) => {
       const seen = new Set<object>();
@@ -1456,6 +1489,11 @@ describe("a room the user left", () => {
     expect([...objects(left)].filter((o) => before.has(o))).toEqual([]);
     expect(windowOf(left)).toEqual(windowOf(held));
     expect(paging(left)).toEqual(paging(held));
+    // As is a room on screen once a flood into it settled.
+    const settled = play([{ kind: "pack" }], held);
+    expect([...objects(settled)].filter((o) => before.has(o))).toEqual([]);
+    expect(windowOf(settled)).toEqual(windowOf(held));
+    expect(paging(settled)).toEqual(paging(held));
   });
 
   it("keeps its newest window and a restore's worth below when it was left at the head", () => {

@@ -21,7 +21,7 @@
 // - The `ladder` holds cursor places in the room's order, at most LADDER_LIMIT: none of a deleted message, none inside a run that lacks it.
 // - The view shows a run held (none with none), a page found for a press whose window went from its oldest; its window is at most WINDOW_LIMIT, the shown run keeping at most KEPT_LIMIT beyond each side of it and every other run WINDOW_LIMIT.
 // - A reader at the newest (`top` none) follows new messages and heads; a press of older takes them off it where the window began at the press (just above there, where that is let go).
-// - A room on no screen (`away`) holds its shown run alone, and nothing above its window; left, it is made again in one go (`packed`: none of its objects is one held before).
+// - A room on no screen (`away`) holds its shown run alone, and nothing above its window; left, or settled after a flood on screen, it is made again in one go (`packed`: none of its objects is one held before).
 // - `emptyBefore` is the room's end below while no run is held, and none while one is.
 // - `leftOut` keeps the new messages no run could take for the reads asked before them, in order, at most LEFT_OUT_LIMIT, none held by a run read or waiting, none deleted; a read asked before one it let go, or one cut off a run's new end, is not taken.
 // - `sent` holds the composer's copies, shown after the newest, at most SENT_LIMIT: none whose daemon copy is held, none deleted; a head read asked since one came settles it.
@@ -431,6 +431,8 @@ function step(m: RoomModel, input: RoomInput): RoomModel {
       return m.away ? { ...m, away: false } : m;
     case "leave":
       return packed(bound({ ...m, away: true }));
+    case "pack":
+      return packed(m);
     case "ask":
       return { ...m, asks: { ...m.asks, [input.id]: { tick: m.tick, epoch: m.epoch } } };
     case "failed":

@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { RELEASE_AFTER_MS, releaseSoon } from "./roomPack";
 import { followOpenRoom } from "./roomMessages";
-
 const [first, last] = [RELEASE_AFTER_MS[0], RELEASE_AFTER_MS.at(-1)!];
 
 describe("what a room left held", () => {

@@ -32,3 +32,28 @@ export function releaseSoon(): void {
   for (const timer of releasing) clearTimeout(timer);
   releasing = RELEASE_AFTER_MS.map((after) => setTimeout(() => window.__zelRelease?.(), after));
 }
+
+// A room on screen is made again in one go once a flood into it has settled:
+// a window's worth of new messages, then none for FLOOD_SETTLED_MS. Its
+// copies were made among the flood's garbage as much as a long read's.
+export const FLOOD_SETTLED_MS = 10_000;
+export const PACK_AFTER = 1000;
+const flooding = new Map<string, { count: number; timer: ReturnType<typeof setTimeout> }>();
+
+// A room opened or left counts from nothing (one left is made again as it goes).
+export function floodEnds(chat: string): void {
+  const held = flooding.get(chat);
+  if (held) clearTimeout(held.timer);
+  flooding.delete(chat);
+}
+
+export function arrived(chat: string, count: number, settle: (chat: string) => void): void {
+  const held = flooding.get(chat);
+  if (held) clearTimeout(held.timer);
+  const total = (held?.count ?? 0) + count;
+  const timer = setTimeout(() => {
+    flooding.delete(chat);
+    if (total >= PACK_AFTER) settle(chat);
+  }, FLOOD_SETTLED_MS);
+  flooding.set(chat, { count: total, timer });
+}

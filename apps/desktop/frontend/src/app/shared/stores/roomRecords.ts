@@ -126,6 +126,8 @@ export type RoomInput =
   | { kind: "open" }
   // The room left every screen: what its window does not need goes.
   | { kind: "leave" }
+  // Made again in one go: a flood into the room on screen has settled.
+  | { kind: "pack" }
   | { kind: "ask"; id: string }
   | { kind: "failed"; id: string }
   // A head read's answer (`ask` null: pushed by the daemon in stream order).
