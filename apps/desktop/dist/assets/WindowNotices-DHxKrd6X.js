@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-Cz_1BddZ.js";import"./index-B5K-CP6h.js";import"./fullDesktopMain-BwTxKTme.js";import"./OpenLink-CagzpQMm.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
