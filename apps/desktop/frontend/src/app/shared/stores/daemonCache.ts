@@ -61,6 +61,7 @@ import {
   queuedInputPatch,
   roomInputPatch,
   roomInputsPatch,
+  newMessagesInto,
   type QueuedRoomInput,
 } from "./roomMessages";
 import {
@@ -632,7 +633,19 @@ export function applyEvents(events: unknown[]): void {
   effects = [];
   for (const run of started) run();
   for (const item of delivered) item.done?.();
+  newMessagesInto(liveCounts(events));
   keepHeadReadsGoing(events.some((e) => !isRoomInput(e)));
+}
+
+// How many live messages a batch brought each room.
+function liveCounts(events: unknown[]): Map<string, number> {
+  const counts = new Map<string, number>();
+  for (const e of events)
+    if (liveMessageRoom(e) !== null) {
+      const chat = chatIdOf((e as EventPayload).kind.chat_id);
+      counts.set(chat, (counts.get(chat) ?? 0) + 1);
+    }
+  return counts;
 }
 
 // Events a cut dropped from the queue: their rooms read their heads again,

@@ -241,16 +241,12 @@ export function applyRoomInputs(items: readonly QueuedRoomInput[]): void {
     return out;
   });
   for (const item of items) item.done?.();
-  floodsInto(items);
   keepHeadReadsGoing();
 }
 
-// New messages into a room on screen, counted toward making it again once they settle.
-function floodsInto(items: readonly QueuedRoomInput[]): void {
-  const counts = new Map<string, number>();
-  for (const { roomInput } of items)
-    if (roomInput.chat && roomInput.input.kind === "message")
-      counts.set(roomInput.chat, (counts.get(roomInput.chat) ?? 0) + 1);
+// New messages into rooms (a count by room), those on screen counted toward
+// making them again once they settle.
+export function newMessagesInto(counts: ReadonlyMap<string, number>): void {
   for (const [chat, count] of counts)
     if ([...openRooms.values()].some((open) => open.chat === chat)) arrived(chat, count, settled);
 }

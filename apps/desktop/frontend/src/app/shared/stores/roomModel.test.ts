@@ -31,7 +31,7 @@ import {
   roomEventsLost,
   roomInputPatch,
 } from "./roomMessages";
-import { clearLocalAccountState, resetDaemonCache } from "./daemonCache";
+import { applyEvents, clearLocalAccountState, resetDaemonCache } from "./daemonCache";
 import { installFakeShell, tick } from "../../../test/fakeShell";
 import { setShellInterface } from "../../../bridge";
 import { initialState } from "./cacheState";
@@ -1410,9 +1410,13 @@ describe("a room the user left", () => {
     vi.useFakeTimers();
     try {
       const stop = followOpenRoom("c", "default");
+      // As the daemon's events bring them, a batch at a time.
       const flood = (from: number, to: number) =>
-        applyRoomInputs(
-          range(from, to).map((m) => ({ roomInput: { chat: "c", input: { kind: "message", message: m } } })),
+        applyEvents(
+          range(from, to).map((m) => ({
+            peer: "human/default",
+            kind: { kind: "room_message", chat_id: "c", message: m },
+          })),
         );
       applyRoomInputs(head(0, 100).map((input) => ({ roomInput: { chat: "c", input } })));
       flood(100, 100 + PACK_AFTER - 1);
