@@ -1,1 +1,0 @@
-import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-BTQ2eSrl.js";import"./index-BsH_Zsdx.js";import"./fullDesktopMain-C5cd_RYy.js";import"./OpenLink-Bheq_Is8.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};

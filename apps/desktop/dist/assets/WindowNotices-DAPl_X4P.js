@@ -1,0 +1,1 @@
+import{j as t}from"./framework-CC2v-G3I.js";import{U as o,I as r,a as i}from"./settings-C1mnFJpT.js";import"./index--y3_6oZJ.js";import"./fullDesktopMain-CeMRFzN2.js";import"./OpenLink-Q0tWi73z.js";function p(){return t.jsxs(t.Fragment,{children:[t.jsx(o,{}),t.jsx(r,{}),t.jsx(i,{})]})}export{p as default};
